@@ -1,0 +1,142 @@
+#pragma once
+
+// The application delegate: one object that holds all of Purrl's run-time state and answers every
+// callback of the desktop. Its operations live beside the things they do:
+//   appearance/   launch, scheduling, the appearance run
+//   motion/       pace and jump plans, pose
+//   presentation/ overlay, cat view, speech bubble, cat sounds
+//   controls/     status menu, settings window, volume, launch at login, issue report
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "motion/motion_types.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+
+namespace purrl {
+
+class Purrl {
+public:
+    Purrl(platform::Platform& platform, Random& random);
+    Purrl(const Purrl&) = delete;
+    Purrl& operator=(const Purrl&) = delete;
+
+    // ---- class constants
+    static constexpr double AUTO_APPEAR_MIN_SECONDS = 180.0;
+    static constexpr double AUTO_APPEAR_MAX_SECONDS = 420.0;
+    static constexpr double TRAVEL_SECONDS = 6.3;
+    static constexpr double FRAME_INTERVAL = 1.0 / 60.0;
+    static constexpr double WAKE_WATCH_INTERVAL = 5.0;
+    static constexpr double PANEL_HEIGHT = 440.0;
+    static constexpr double CAT_FLOOR = 42.0;
+
+    // ---- launch and scheduling (appearance/)
+    void applicationDidFinishLaunching();
+    void handleWake();
+    void handleScreenUnlocked();
+    void watchForWake();
+    void showCat();
+    void _request_reappearance();
+    void _schedule_animation(double delay);
+    void _schedule_next_automatic_appearance();
+
+    // ---- one appearance (appearance/)
+    void startAnimation();
+    void tick();
+    void _tick();
+    void _finish_animation();
+
+    // ---- motion (motion/)
+    static double _ease(double value);
+    void _make_pace_plan();
+    double _paced_progress(double progress) const;
+    static double _bubble_alpha(double progress);
+    motion::JumpPlan _make_jump_plan();
+    double _jump_height(double progress) const;
+    motion::Pose _cat_pose(double progress) const;
+
+    // ---- presentation (presentation/)
+    void _make_overlay();
+    void _make_cat_views();
+    void _play_random_cat_sound();
+
+    // ---- controls (controls/)
+    void _make_menu_bar();
+    platform::MenuItemRef _add_menu_item(platform::Menu& menu, const std::string& title, void (Purrl::*action)());
+    void toggleSound();
+    void quitApp();
+    void _make_settings_window();
+    void openSettings();
+    void toggleDonationAddress();
+    void changeVolume();
+    void changeVolumeText();
+    void _set_sound_volume(double value);
+    static bool _login_item_enabled();
+    static std::vector<std::string> _login_program_arguments();
+    void toggleLoginItem();
+    void reportError();
+
+    // ---- state: scheduling
+    platform::TimerRef start_timer;
+    platform::TimerRef auto_timer;
+    platform::TimerRef wake_watch_timer;
+    double last_heartbeat = 0.0;
+    double last_reappearance_request = 0.0;
+
+    // ---- state: the running appearance
+    platform::TimerRef timer;  // the frame timer
+    double screen_width = 0.0;
+    double screen_left = 0.0;
+    double screen_bottom = 0.0;
+    double started_at = 0.0;
+    double next_sound_at = 0.0;
+
+    // ---- state: motion plans
+    double slow_start = 0.0;
+    double slow_duration = 0.0;
+    double burst_duration = 0.0;
+    double pre_distance = 0.0;
+    double slow_distance = 0.0;
+    double burst_distance = 0.0;
+    motion::JumpPlan jump_plan;
+
+    // ---- state: overlay, cat and bubble
+    platform::WindowRef panel;
+    std::shared_ptr<platform::ImageView> cat;
+    double cat_width = 0.0;
+    double cat_height = 0.0;
+    std::string message;
+    double bubble_width = 0.0;
+    double bubble_height = 0.0;
+    std::shared_ptr<platform::EffectView> bubble;
+
+    // ---- state: sound
+    platform::AudioPlayerRef audio_player;
+    bool sounds_enabled = true;
+    double sound_volume = 0.7;
+
+    // ---- state: controls
+    platform::StatusItemRef status_item;
+    platform::MenuItemRef sound_menu_item;
+    platform::WindowRef settings;
+    std::shared_ptr<platform::Button> login_checkbox;
+    std::shared_ptr<platform::Slider> volume_slider;
+    std::shared_ptr<platform::TextField> volume_value_field;
+    std::shared_ptr<platform::Button> donation_button;
+    std::shared_ptr<platform::TextField> donation_address;
+
+private:
+    motion::PacePlan pace_plan() const;
+    void _add_cat_view();
+    void _add_speech_bubble();
+    void _enable_login_item();
+    void _disable_login_item();
+
+    platform::Platform& platform_;
+    Random& random_;
+};
+
+}  // namespace purrl

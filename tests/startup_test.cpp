@@ -1,0 +1,203 @@
+// Start-up: editions, run modes and the places they pick, the lock and the log record.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "startup/editions.h"
+#include "startup/log.h"
+#include "startup/places.h"
+#include "startup/single_instance_lock.h"
+#include "tests/support/temp_folder.h"
+
+namespace purrl::testing {
+namespace {
+
+struct PlaceCase {
+    std::string name;
+    PlaceInputs inputs;
+    std::string lock_directory;
+    std::string logs_base;
+    std::string launch_agent_directory;
+    std::string suffix;
+};
+
+class PlacesTable : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlacesTable, EachDesktopKeepsItsFilesInItsOwnPlaces) {
+    const auto& c = GetParam();
+    const Places places = places_for(c.inputs);
+    EXPECT_EQ(places.lock_directory, c.lock_directory);
+    EXPECT_EQ(places.logs_base, c.logs_base);
+    EXPECT_EQ(places.launch_agent_directory, c.launch_agent_directory);
+    EXPECT_EQ(places.launch_agent_suffix, c.suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, PlacesTable,
+    ::testing::Values(
+        PlaceCase{"macos", {HostSystem::MacOS, "/Users/mina", "/x", "/y", "/z"},
+                  "/Users/mina/Library/Application Support/Purrl", "/Users/mina/Library/Logs",
+                  "/Users/mina/Library/LaunchAgents", ".plist"},
+        PlaceCase{"linux_defaults", {HostSystem::Linux, "/home/mina", "", "", ""}, "/home/mina/.local/share/Purrl",
+                  "/home/mina/.local/state", "/home/mina/.config/autostart", ".desktop"},
+        PlaceCase{"linux_xdg", {HostSystem::Linux, "/home/mina", "/data", "/state", "/config"}, "/data/Purrl",
+                  "/state", "/config/autostart", ".desktop"},
+        PlaceCase{"linux_relative_xdg_is_ignored", {HostSystem::Linux, "/home/mina", "data", "state", "config"},
+                  "/home/mina/.local/share/Purrl", "/home/mina/.local/state", "/home/mina/.config/autostart",
+                  ".desktop"}),
+    [](const auto& info) { return info.param.name; });
+
+StartInputs inputs_for(HostSystem system, bool packaged, std::optional<std::string> language) {
+    StartInputs in;
+    in.places = {system, system == HostSystem::MacOS ? "/Users/mina" : "/home/mina", "", "", ""};
+    in.purrl_language = std::move(language);
+    in.working_tree = "/src/purrl";
+    if (packaged) in.packaged_resources = "/opt/purrl/share/purrl";
+    return in;
+}
+
+struct EditionCase {
+    std::string name;
+    HostSystem system;
+    bool packaged;
+    std::optional<std::string> language;
+    bool english;
+    std::string log_path;
+    std::string lock_path;
+    std::string agent_path;
+};
+
+class EditionTable : public ::testing::TestWithParam<EditionCase> {};
+
+TEST_P(EditionTable, EditionAndRunModeFixEveryPath) {
+    const auto& c = GetParam();
+    const Constants k = fix_constants(inputs_for(c.system, c.packaged, c.language));
+    EXPECT_EQ(k.IS_ENGLISH, c.english);
+    EXPECT_EQ(k.IS_BUNDLED, c.packaged);
+    EXPECT_EQ(k.LOG_PATH, c.log_path);
+    EXPECT_EQ(k.LOCK_PATH, c.lock_path);
+    EXPECT_EQ(k.LAUNCH_AGENT_PATH, c.agent_path);
+    EXPECT_EQ(k.APP_VERSION, "1.2");
+    EXPECT_EQ(k.DONATION_ADDRESS.size(), 34u);
+}
+
+const std::string mac_lock = "/Users/mina/Library/Application Support/Purrl/purrl.lock";
+const std::string linux_lock = "/home/mina/.local/share/Purrl/purrl.lock";
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, EditionTable,
+    ::testing::Values(
+        EditionCase{"mac_packaged_korean", HostSystem::MacOS, true, std::nullopt, false,
+                    "/Users/mina/Library/Logs/Purrl/purrl.log", mac_lock,
+                    "/Users/mina/Library/LaunchAgents/com.example.purrl.plist"},
+        EditionCase{"mac_packaged_english", HostSystem::MacOS, true, "en", true,
+                    "/Users/mina/Library/Logs/Purrl-English/purrl.log", mac_lock,
+                    "/Users/mina/Library/LaunchAgents/com.example.purrl.en.plist"},
+        EditionCase{"mac_development_english", HostSystem::MacOS, false, "en", true, "/src/purrl/logs/purrl.log",
+                    mac_lock, "/Users/mina/Library/LaunchAgents/com.example.purrl.en.plist"},
+        EditionCase{"linux_packaged_korean", HostSystem::Linux, true, std::nullopt, false,
+                    "/home/mina/.local/state/Purrl/purrl.log", linux_lock,
+                    "/home/mina/.config/autostart/com.example.purrl.desktop"},
+        EditionCase{"linux_packaged_english", HostSystem::Linux, true, "en", true,
+                    "/home/mina/.local/state/Purrl-English/purrl.log", linux_lock,
+                    "/home/mina/.config/autostart/com.example.purrl.en.desktop"},
+        EditionCase{"linux_development_korean", HostSystem::Linux, false, "ko", false, "/src/purrl/logs/purrl.log",
+                    linux_lock, "/home/mina/.config/autostart/com.example.purrl.desktop"},
+        EditionCase{"upper_case_EN_is_korean", HostSystem::Linux, false, "EN", false, "/src/purrl/logs/purrl.log",
+                    linux_lock, "/home/mina/.config/autostart/com.example.purrl.desktop"},
+        EditionCase{"blank_before_en_is_korean", HostSystem::Linux, false, " en", false, "/src/purrl/logs/purrl.log",
+                    linux_lock, "/home/mina/.config/autostart/com.example.purrl.desktop"},
+        EditionCase{"empty_is_korean", HostSystem::Linux, false, "", false, "/src/purrl/logs/purrl.log", linux_lock,
+                    "/home/mina/.config/autostart/com.example.purrl.desktop"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Startup, TheResourceRootPrefersThePackageThenRESOURCEPATHThenTheWorkingTree) {
+    StartInputs in = inputs_for(HostSystem::Linux, false, std::nullopt);
+    EXPECT_EQ(fix_constants(in).ROOT, "/src/purrl");
+    in.resource_path = "/srv/cats";
+    EXPECT_EQ(fix_constants(in).ROOT, "/srv/cats");
+    EXPECT_EQ(fix_constants(in).LOG_PATH, "/srv/cats/logs/purrl.log");
+    EXPECT_EQ(fix_constants(in).APP_ICON_PATH, "/srv/cats/assets/purrl-icon.png");
+    in.packaged_resources = "/usr/share/purrl";
+    EXPECT_EQ(fix_constants(in).ROOT, "/usr/share/purrl");
+    EXPECT_EQ(fix_constants(in).ASSET_DIRECTORY, "/usr/share/purrl/assets");
+}
+
+TEST(Startup, APackagedRunIsRecognisedByItsLayout) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "usr/share/purrl/assets");
+    std::filesystem::create_directories(folder / "Purrl.app/Contents/Resources");
+    EXPECT_EQ(packaged_resources_for(HostSystem::Linux, folder / "usr/bin/purrl"), folder / "usr/share/purrl");
+    EXPECT_EQ(packaged_resources_for(HostSystem::Linux, folder / "build/purrl"), std::nullopt);
+    EXPECT_EQ(packaged_resources_for(HostSystem::Linux, folder / "opt/bin/purrl"), std::nullopt);
+    EXPECT_EQ(packaged_resources_for(HostSystem::MacOS, folder / "Purrl.app/Contents/MacOS/purrl"),
+              folder / "Purrl.app/Contents/Resources");
+    EXPECT_EQ(packaged_resources_for(HostSystem::MacOS, folder / "usr/bin/purrl"), std::nullopt);
+}
+
+TEST(Startup, LogRecordFormat) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const std::timespec when{1765810529, 7'999'999};  // 2025-12-15 14:55:29.007999999 UTC
+    EXPECT_EQ(log::format_record(when, log::Level::Info, "Purrl 1.2 started"),
+              "2025-12-15 14:55:29,007 INFO Purrl 1.2 started\n");
+    EXPECT_EQ(log::format_record(when, log::Level::Critical, "Purrl 1.2 시작"),
+              "2025-12-15 14:55:29,007 CRITICAL Purrl 1.2 시작\n");
+    EXPECT_EQ(log::format("다음 자동 등장을 %.0f초 뒤 예약", 180.5), "다음 자동 등장을 180초 뒤 예약");  // ties to even
+    EXPECT_EQ(log::format("in %.0f seconds", 419.6), "in 420 seconds");
+    unsetenv("TZ");
+    tzset();
+}
+
+TEST(Startup, RecordsBelowInfoAreDroppedAndEveryRecordIsWrittenThrough) {
+    TempFolder folder;
+    const auto path = folder / "purrl.log";
+    folder.write("purrl.log", "earlier line\n");
+    log::open(path);
+    log::write(log::Level::Debug, "too chatty");
+    log::info("hello");
+    const std::string text = read_file(path);  // read while still open: nothing is buffered
+    log::close();
+    EXPECT_EQ(text.rfind("earlier line\n", 0), 0u);
+    EXPECT_EQ(text.find("too chatty"), std::string::npos);
+    EXPECT_NE(text.find(" INFO hello\n"), std::string::npos);
+}
+
+TEST(Startup, TheLockIsExclusiveAndHoldsOnlyTheHoldersPid) {
+    TempFolder folder;
+    const auto dir = folder / "nested/Purrl";
+    const auto path = dir / "purrl.lock";
+    std::filesystem::create_directories(dir);
+    folder.write("nested/Purrl/purrl.lock", "98765432101234");  // a longer pid of a dead holder
+
+    const auto held = acquire_single_instance_lock(dir, path);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(read_file(path), std::to_string(getpid()));
+
+    // A second open of the file finds the lock taken and leaves the content alone.
+    EXPECT_FALSE(acquire_single_instance_lock(dir, path));
+    EXPECT_EQ(read_file(path), std::to_string(getpid()));
+
+    ::close(*held);
+    const auto again = acquire_single_instance_lock(dir, path);
+    ASSERT_TRUE(again);
+    ::close(*again);
+}
+
+TEST(Startup, TheLockFolderIsCreatedAndFailuresAreReported) {
+    TempFolder folder;
+    const auto dir = folder / "a/b/c";
+    const auto lock = acquire_single_instance_lock(dir, dir / "purrl.lock");
+    ASSERT_TRUE(lock);
+    ::close(*lock);
+    folder.write("blocker", "a file where a folder should be");
+    EXPECT_THROW(acquire_single_instance_lock(folder / "blocker/Purrl", folder / "blocker/Purrl/purrl.lock"),
+                 std::exception);
+}
+
+}  // namespace
+}  // namespace purrl::testing

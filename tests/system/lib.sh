@@ -1,0 +1,65 @@
+# Shared helpers for the tests that run the real program: a private X display, a private home,
+# and cleanup of every process a test starts, by its id.
+
+set -u
+PURRL_BIN=${PURRL_BIN:?PURRL_BIN names the folder with the built executables}
+PURRL_SOURCE=${PURRL_SOURCE:?PURRL_SOURCE names the source tree}
+
+started_pids=()
+scratch=$(mktemp -d /tmp/purrl-system-XXXXXX)
+failures=0
+
+cleanup() {
+    local pid
+    for pid in "${started_pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+    for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+remember() { started_pids+=("$1"); }
+
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+
+# Starts Xvfb on a free display and exports DISPLAY.
+start_display() {
+    local fifo="$scratch/displayfd"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    remember $!
+    local number
+    read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=":$number"
+}
+
+# A fresh home and resource root for one run of the program; assets come from the source tree.
+fresh_home() {
+    export HOME="$scratch/home-$1"
+    mkdir -p "$HOME"
+    unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR PURRL_LANGUAGE
+    export RESOURCEPATH="$scratch/root-$1"
+    mkdir -p "$RESOURCEPATH"
+    ln -sfn "$PURRL_SOURCE/assets" "$RESOURCEPATH/assets"
+    export QT_QPA_PLATFORM=xcb
+    LOCK="$HOME/.local/share/Purrl/purrl.lock"
+    LOG="$RESOURCEPATH/logs/purrl.log"
+}
+
+# Waits until a file holds a line matching a pattern; fails after a number of seconds.
+wait_for_line() {
+    local file=$1 pattern=$2 seconds=${3:-20}
+    local end=$((SECONDS + seconds))
+    while ((SECONDS < end)); do
+        grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+lines_in() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
+
+finish() {
+    if ((failures > 0)); then echo "$failures failure(s)" >&2; exit 1; fi
+    echo "all passed"
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The real program on a real X display: one instance per user, its start record, both entries.
+source "$(dirname "$0")/lib.sh"
+start_display
+fresh_home one
+
+"$PURRL_BIN/purrl" 2>"$scratch/first.err" &
+first=$!; remember $first
+check "the start record is written" wait_for_line "$LOG" ' INFO Purrl 1.2 시작$'
+sleep 2
+check "the first instance stays up" kill -0 $first
+check "the lock file holds the first pid" [ "$(cat "$LOCK")" = "$first" ]
+check "the record format" grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2},[0-9]{3} INFO Purrl 1\.2 시작$' "$LOG"
+
+# A second start of either entry, in either run mode, leaves at once with status 0 and writes nothing.
+lines_before=$(lines_in "$LOG")
+for entry in purrl purrl_en; do
+    for mode in development packaged-like; do
+        if [ $mode = development ]; then env_root=$RESOURCEPATH; else env_root=$scratch/elsewhere; fi
+        start=$SECONDS
+        RESOURCEPATH=$env_root timeout 10 "$PURRL_BIN/$entry" >"$scratch/second.out" 2>&1
+        status=$?
+        check "a second $entry ($mode) exits 0" [ $status -eq 0 ]
+        check "a second $entry ($mode) exits at once" [ $((SECONDS - start)) -le 3 ]
+        check "a second $entry ($mode) prints nothing" [ ! -s "$scratch/second.out" ]
+        check "no log was made elsewhere ($entry, $mode)" [ ! -e "$scratch/elsewhere/logs" ]
+    done
+done
+check "the log gained no line" [ "$(lines_in "$LOG")" -eq "$lines_before" ]
+check "the lock file still holds the first pid" [ "$(cat "$LOCK")" = "$first" ]
+
+# After a kill -9 the next start takes the lock at once; its pid replaces the old one entirely.
+kill -9 $first; wait $first 2>/dev/null
+PURRL_LANGUAGE=en "$PURRL_BIN/purrl" &
+next=$!; remember $next
+check "the default entry with PURRL_LANGUAGE=en runs in English" wait_for_line "$LOG" ' INFO Purrl 1.2 started$'
+check "the new pid replaces the old one" [ "$(cat "$LOCK")" = "$next" ]
+kill -9 $next; wait $next 2>/dev/null
+
+# The English entry on its own.
+"$PURRL_BIN/purrl_en" &
+english=$!; remember $english
+check "the English entry starts in English" wait_for_line "$LOG" ' INFO Purrl 1.2 started$'
+sleep 1
+check "the English entry stays up" kill -0 $english
+check "its log holds two English start records" [ "$(grep -c ' INFO Purrl 1.2 started$' "$LOG")" -eq 2 ]
+kill -9 $english; wait $english 2>/dev/null
+
+# Many processes at the same moment: exactly one stays.
+fresh_home many
+pids=()
+for i in 1 2 3 4 5 6 7 8; do
+    "$PURRL_BIN/purrl" >/dev/null 2>&1 &
+    pids+=($!); remember $!
+done
+wait_for_line "$LOG" ' INFO Purrl 1.2 시작$'
+sleep 2
+alive=0
+for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=$((alive + 1)); done
+check "exactly one of eight simultaneous starts runs" [ $alive -eq 1 ]
+check "exactly one start record" [ "$(grep -c ' INFO Purrl 1.2 시작$' "$LOG")" -eq 1 ]
+for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+
+finish
