@@ -1,0 +1,33 @@
+# The installed layout of a packaged run:
+#   bin/purrl, bin/purrl_en                   the two entries
+#   share/purrl/assets/...                    the resource root (recognised at start as a packaged run)
+#   share/applications/*.desktop              one launcher per edition
+#   share/icons/hicolor/512x512/apps/purrl.png
+if(NOT PURRL_BUILD_QT)
+  return()
+endif()
+
+include(GNUInstallDirs)
+install(TARGETS purrl purrl_en RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/purrl/assets
+        FILES_MATCHING PATTERN "cat*.png" PATTERN "purrl-icon.png" PATTERN "*.m4a"
+        PATTERN "sources" EXCLUDE)
+install(FILES packaging/purrl.desktop packaging/purrl-en.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES assets/purrl-icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/512x512/apps RENAME purrl.png)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME purrl)
+set(CPACK_PACKAGE_VERSION ${PURRL_APP_VERSION})
+set(CPACK_PACKAGE_CONTACT "${PURRL_REPORT_EMAIL}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A cat that walks across your screen now and then")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small desktop companion: every few minutes a cat walks across the
+ bottom of the screen on a transparent, click-through overlay, hops, meows and tells a
+ two-line joke. Korean edition (purrl) and English edition (purrl_en).")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the libraries alone do not pull in: the media back end that decodes AAC, and a font with Hangul.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, fonts-noto-cjk, libqt6svg6")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

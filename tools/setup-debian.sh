@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, the Debian 12 packages that building, running and testing Purrl need,
+# skipping the ones already there. Run as root (or through sudo).
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config dpkg-dev file
+    qt6-base-dev qt6-multimedia-dev libqt6svg6-dev libx11-dev libxext-dev libgl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # run: Qt's media back end with an AAC decoder, and a font with Hangul
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav fonts-noto-cjk
+    # tests on a real X display, and the recording of a run without a display
+    xvfb xauth xcompmgr openbox trayer xdotool x11-utils x11-xserver-utils imagemagick ffmpeg dbus dbus-x11 python3 desktop-file-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo "$0" "$@"
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
