@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""Synthesise Purrl's meows as mono 44.1 kHz 16-bit WAV files, standard library only.
+
+Source-filter model: a band-limited glottal pulse train (harmonics that roll off with
+frequency, so no aliasing) plus pulse-synchronous breath noise, shaped by a cascade of moving
+formant resonators and a lip low-pass that opens and closes ("m" -> "i" -> "a" -> "ow" -> "u").
+
+Usage: synth_meows.py OUT_DIR [NAME ...]   (default: every voice)
+"""
+
+import math
+import os
+import random
+import struct
+import sys
+import wave
+from dataclasses import dataclass, field
+
+RATE = 44100
+PEAK_DBFS = -1.0
+CONTROL_STEP = 16  # samples between filter-coefficient updates: smooth enough, far cheaper than per sample
+
+
+@dataclass
+class Voice:
+    seed: int
+    duration: float
+    pitch: list  # (time s, f0 Hz)
+    vowels: list  # (time s, F1, F2, F3, mouth opening 0..1)
+    loudness: list  # (time s, gain)
+    attack: float = 0.03
+    release: float = 0.09
+    vibrato_rate: float = 5.5
+    vibrato_depth: float = 0.008  # fraction of f0
+    jitter: float = 0.006  # per-period f0 wobble, fraction
+    shimmer: float = 0.04  # per-period amplitude wobble, fraction
+    breath: float = 0.15  # noise level relative to the voiced source
+    tilt: float = 1.0  # source roll-off exponent: amplitude of harmonic k ~ k**-tilt
+    trill: tuple = field(default=())  # (start s, end s, rate Hz, depth 0..1): the rolled "rrr" of a chirrup
+
+
+VOICES = {
+    # A plain, friendly "mew-ow".
+    "meow-short": Voice(
+        seed=11, duration=0.62,
+        pitch=[(0.0, 600), (0.12, 770), (0.26, 880), (0.42, 800), (0.62, 590)],
+        vowels=[(0.0, 500, 1800, 3800, 0.05), (0.07, 900, 2900, 4200, 0.5), (0.22, 1500, 2300, 4000, 1.0),
+                (0.40, 1150, 1700, 3800, 0.75), (0.55, 850, 1350, 3600, 0.35), (0.62, 750, 1250, 3500, 0.2)],
+        loudness=[(0.0, 0.4), (0.07, 0.85), (0.2, 1.0), (0.45, 0.85), (0.62, 0.4)],
+    ),
+    # A drawn-out, asking "miaaaa-ow" with a wavering middle.
+    "meow-long": Voice(
+        seed=23, duration=1.35,
+        pitch=[(0.0, 560), (0.15, 700), (0.35, 950), (0.6, 1010), (0.85, 930), (1.1, 720), (1.35, 520)],
+        vowels=[(0.0, 500, 1800, 3800, 0.05), (0.12, 900, 2900, 4200, 0.5), (0.4, 1550, 2350, 4000, 1.0),
+                (0.75, 1450, 2150, 3900, 1.0), (1.0, 1100, 1600, 3700, 0.7), (1.28, 800, 1300, 3500, 0.3),
+                (1.35, 750, 1250, 3500, 0.2)],
+        loudness=[(0.0, 0.4), (0.12, 0.8), (0.45, 1.0), (0.8, 0.95), (1.1, 0.75), (1.35, 0.4)],
+        attack=0.05, release=0.16, vibrato_rate=6.0, vibrato_depth=0.014, jitter=0.008,
+    ),
+    # A kitten's thin, high "mew".
+    "mew-tiny": Voice(
+        seed=37, duration=0.34,
+        pitch=[(0.0, 880), (0.08, 1080), (0.2, 1060), (0.34, 850)],
+        vowels=[(0.0, 700, 2400, 4400, 0.15), (0.06, 1050, 3200, 4500, 0.7), (0.18, 1450, 2800, 4400, 0.85),
+                (0.34, 1000, 2000, 4100, 0.3)],
+        loudness=[(0.0, 0.5), (0.07, 1.0), (0.22, 0.85), (0.34, 0.4)],
+        attack=0.02, release=0.07, vibrato_depth=0.004, breath=0.22, tilt=0.9,
+    ),
+    # A low, grumbly "mrrr-ow": a rolled start that opens into a falling vowel.
+    "mrrow": Voice(
+        seed=71, duration=0.78,
+        pitch=[(0.0, 500), (0.16, 560), (0.34, 720), (0.55, 640), (0.78, 470)],
+        vowels=[(0.0, 500, 1700, 3700, 0.1), (0.16, 600, 1800, 3800, 0.25), (0.34, 1450, 2200, 4000, 1.0),
+                (0.58, 1100, 1550, 3700, 0.65), (0.78, 750, 1200, 3500, 0.2)],
+        loudness=[(0.0, 0.55), (0.16, 0.65), (0.34, 1.0), (0.6, 0.8), (0.78, 0.35)],
+        attack=0.03, release=0.12, vibrato_depth=0.006, jitter=0.012, shimmer=0.06, breath=0.2, tilt=1.1,
+        trill=(0.01, 0.2, 24.0, 0.8),
+    ),
+    # A closed-mouth, rolled "mrrrp?" that opens and rises at the end.
+    "chirp": Voice(
+        seed=53, duration=0.44,
+        pitch=[(0.0, 520), (0.2, 600), (0.33, 830), (0.44, 1000)],
+        vowels=[(0.0, 500, 1700, 3700, 0.1), (0.22, 550, 1800, 3800, 0.2), (0.33, 1200, 2700, 4100, 0.8),
+                (0.44, 950, 2400, 4000, 0.45)],
+        loudness=[(0.0, 0.6), (0.22, 0.7), (0.33, 1.0), (0.44, 0.6)],
+        attack=0.02, release=0.07, vibrato_depth=0.0, jitter=0.01, breath=0.18,
+        trill=(0.02, 0.25, 27.0, 0.85),
+    ),
+}
+
+
+def _ease(x):
+    """Smoothstep: keyframe moves start and end gently, like muscles do."""
+    return x * x * (3.0 - 2.0 * x)
+
+
+def _track(points, t):
+    """Value of keyframed `points` at time t; each point is (time, v1, v2, ...)."""
+    if t <= points[0][0]:
+        return points[0][1:]
+    for (t0, *a), (t1, *b) in zip(points, points[1:]):
+        if t <= t1:
+            w = _ease((t - t0) / (t1 - t0))
+            return tuple(x + (y - x) * w for x, y in zip(a, b))
+    return points[-1][1:]
+
+
+class _Resonator:
+    """Two-pole formant resonator, unity gain at 0 Hz so a cascade keeps vowel balance."""
+
+    def __init__(self):
+        self.y1 = self.y2 = 0.0
+        self.a = 1.0
+        self.b = self.c = 0.0
+
+    def tune(self, freq, bandwidth):
+        r = math.exp(-math.pi * bandwidth / RATE)
+        self.b = 2.0 * r * math.cos(2.0 * math.pi * freq / RATE)
+        self.c = -r * r
+        self.a = 1.0 - self.b - self.c
+
+    def __call__(self, x):
+        y = self.a * x + self.b * self.y1 + self.c * self.y2
+        self.y2, self.y1 = self.y1, y
+        return y
+
+
+def synthesise(voice):
+    rng = random.Random(voice.seed)
+    n_samples = int(voice.duration * RATE)
+    max_harmonics = int(16000 / 400) + 1
+    weights = [0.0] + [k ** -voice.tilt for k in range(1, max_harmonics + 1)]
+
+    formants = [_Resonator() for _ in range(6)]
+    phase = 0.0
+    jitter_now, jitter_next = 0.0, rng.gauss(0.0, voice.jitter)
+    shimmer_gain = 1.0
+    noise_hp = 0.0
+    prev_noise = 0.0
+    lip_state = prev_lip = 0.0
+    lip_coeff = 0.0
+    out = []
+
+    for n in range(n_samples):
+        t = n / RATE
+
+        if n % CONTROL_STEP == 0:
+            f1, f2, f3, opening = _track(voice.vowels, t)
+            # Wider bandwidths while the mouth is nearly shut: nasal, muffled murmur of the "m".
+            damp = 1.0 + 1.5 * (1.0 - opening)
+            formants[0].tune(f1, 110 * damp)
+            formants[1].tune(f2, 170 * damp)
+            formants[2].tune(f3, 260 * damp)
+            # A cat's short vocal tract puts the upper formants high, which keeps the sound bright.
+            formants[3].tune(5800, 500)
+            formants[4].tune(8200, 800)
+            formants[5].tune(10500, 1100)
+            lip_cutoff = 900.0 + 11000.0 * opening ** 1.5
+            lip_coeff = math.exp(-2.0 * math.pi * lip_cutoff / RATE)
+            (base_f0,) = _track(voice.pitch, t)
+            (loud,) = _track(voice.loudness, t)
+
+        # Pitch: contour, slow vibrato, and a jitter that glides from period to period.
+        cycle = phase
+        jitter = jitter_now + (jitter_next - jitter_now) * cycle
+        vibrato = voice.vibrato_depth * math.sin(2.0 * math.pi * voice.vibrato_rate * t)
+        f0 = base_f0 * (1.0 + vibrato) * (1.0 + jitter)
+        phase += f0 / RATE
+        if phase >= 1.0:
+            phase -= 1.0
+            jitter_now, jitter_next = jitter_next, 0.7 * jitter_next + rng.gauss(0.0, voice.jitter)
+            shimmer_gain = 1.0 + rng.gauss(0.0, voice.shimmer)
+
+        # Glottal source: harmonic sum of a sawtooth-like pulse (sharp closure) with roll-off,
+        # built by the Chebyshev recurrence instead of one sin() per harmonic.
+        theta = 2.0 * math.pi * phase
+        two_cos = 2.0 * math.cos(theta)
+        s_prev, s_now = 0.0, math.sin(theta)
+        harmonics = min(max_harmonics, int(16000.0 / f0))
+        voiced = 0.0
+        for k in range(1, harmonics + 1):
+            w = weights[k]
+            hf = k * f0
+            if hf > 11000.0:  # fade the top harmonics so none switches on or off audibly
+                w *= 0.5 + 0.5 * math.cos(math.pi * (hf - 11000.0) / 5000.0)
+            voiced += w * s_now
+            s_prev, s_now = s_now, two_cos * s_now - s_prev
+        voiced *= shimmer_gain
+
+        # Breath: high-passed noise, strongest while the glottis is open (first half of the period).
+        white = rng.uniform(-1.0, 1.0)
+        noise_hp = 0.97 * (noise_hp + white - prev_noise)
+        prev_noise = white
+        breath = voice.breath * noise_hp * (0.55 + 0.45 * math.cos(theta))
+
+        x = voiced + breath
+        for r in formants:
+            x = r(x)
+        lip_state = (1.0 - lip_coeff) * x + lip_coeff * lip_state
+        # Radiation from the mouth acts as a differentiator (+6 dB/octave).
+        radiated = lip_state - 0.96 * prev_lip
+        prev_lip = lip_state
+
+        # Envelope: soft attack and release, loudness contour, optional rolled trill.
+        gain = loud
+        if t < voice.attack:
+            gain *= 0.5 - 0.5 * math.cos(math.pi * t / voice.attack)
+        remaining = voice.duration - t
+        if remaining < voice.release:
+            gain *= 0.5 - 0.5 * math.cos(math.pi * remaining / voice.release)
+        if voice.trill:
+            start, end, rate, depth = voice.trill
+            if start <= t <= end:
+                edge = min(1.0, (t - start) / 0.03, (end - t) / 0.03)
+                gain *= 1.0 - depth * edge * (0.5 + 0.5 * math.cos(2.0 * math.pi * rate * (t - start)))
+        out.append(radiated * gain)
+
+    return _finish(out)
+
+
+def _finish(samples):
+    """Remove DC and rumble, then peak-normalise."""
+    hp_coeff = math.exp(-2.0 * math.pi * 80.0 / RATE)
+    y_prev = x_prev = 0.0
+    clean = []
+    for x in samples:
+        y = hp_coeff * (y_prev + x - x_prev)
+        x_prev, y_prev = x, y
+        clean.append(y)
+    peak = max(abs(v) for v in clean) or 1.0
+    scale = 10.0 ** (PEAK_DBFS / 20.0) / peak
+    return [v * scale for v in clean]
+
+
+def write_wav(path, samples):
+    frames = b"".join(struct.pack("<h", max(-32767, min(32767, round(v * 32767)))) for v in samples)
+    with wave.open(path, "wb") as f:
+        f.setnchannels(1)
+        f.setsampwidth(2)
+        f.setframerate(RATE)
+        f.writeframes(frames)
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
+        return 2
+    out_dir = argv[1]
+    names = argv[2:] or list(VOICES)
+    unknown = [n for n in names if n not in VOICES]
+    if unknown:
+        print(f"unknown voice(s): {', '.join(unknown)}; known: {', '.join(VOICES)}", file=sys.stderr)
+        return 2
+    os.makedirs(out_dir, exist_ok=True)
+    for name in names:
+        samples = synthesise(VOICES[name])
+        path = os.path.join(out_dir, name + ".wav")
+        write_wav(path, samples)
+        print(f"{path}: {len(samples) / RATE:.2f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
