@@ -1,0 +1,37 @@
+#pragma once
+
+// The cat's hops: where they go in the run, how high the cat is lifted, and how its picture is
+// squashed, stretched and nudged sideways, as functions of progress.
+
+#include <span>
+#include <vector>
+
+#include "motion/motion_types.h"
+
+namespace purrl {
+class Random;
+}
+
+namespace purrl::motion {
+
+// No jump starts in here: the slow phase with a margin on each side, both ends included.
+struct ProtectedWindow {
+    double start = 0;
+    double end = 0;
+};
+ProtectedWindow protected_window(const PacePlan& pace);
+
+// The grid points a jump may start at, in grid order, less those inside the protected window.
+std::vector<double> jump_candidates(const PacePlan& pace);
+
+// Draws one appearance's jumps: how many to aim for, then where, then each one's duration and height.
+// Holds two to that many jumps, sorted by start.
+JumpPlan draw_jump_plan(const PacePlan& pace, Random& random);
+
+// Points above the walking line: the walking bob, each jump's arc and its landing dip.
+double jump_height(std::span<const Jump> plan, double progress);
+
+// The walking pose, or the crouch, air or landing pose of the first jump that claims this moment.
+Pose cat_pose(std::span<const Jump> plan, double progress);
+
+}  // namespace purrl::motion
