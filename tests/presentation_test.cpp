@@ -161,12 +161,12 @@ TEST_F(PresentationTest, OneSoundAtATimeAtTheCurrentVolume) {
     auto second = std::dynamic_pointer_cast<FakeAudioPlayer>(purrl.audio_player);
     EXPECT_EQ(second->path(), (folder / "assets/audio/a.m4a").string());
     EXPECT_TRUE(second->playing());
-    first.reset();
-    EXPECT_EQ(desktop.live_players().size(), 1u);
     const auto& events = *desktop.events;
     EXPECT_EQ(std::vector<std::string>(events.end() - 3, events.end()),
               (std::vector<std::string>{second->name() + " created " + second->path(), second->name() + " set_volume",
                                         second->name() + " play"}));
+    first.reset();
+    EXPECT_EQ(desktop.live_players().size(), 1u);
 }
 
 TEST_F(PresentationTest, SilenceWhenTheFolderEmptiesOrSoundsAreOff) {
