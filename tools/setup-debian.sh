@@ -7,7 +7,7 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config dpkg-dev file
     qt6-base-dev qt6-multimedia-dev libqt6svg6-dev libx11-dev libxext-dev libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev locales
     # run: Qt's media back end with an AAC decoder, and a font with Hangul
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav fonts-noto-cjk
     # tests on a real X display, and the recording of a run without a display

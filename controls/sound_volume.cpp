@@ -1,0 +1,35 @@
+// The cat's volume: the slider, the number field and the one setter that stores the value and
+// reaches the player.
+
+#include "appearance/purrl.h"
+#include "controls/sound_volume_rules.h"
+
+namespace purrl {
+
+double read_stored_volume(platform::Platform& platform) {
+    if (!platform.has_default(VOLUME_DEFAULTS_KEY)) return DEFAULT_SOUND_VOLUME;
+    return clamp_volume(platform.double_for_key(VOLUME_DEFAULTS_KEY));
+}
+
+void Purrl::_set_sound_volume(double value) {
+    sound_volume = clamp_volume(value);
+    // Stored unrounded and at every call, also when nothing changed.
+    platform_.set_double(VOLUME_DEFAULTS_KEY, sound_volume);
+    // A paused player gets it too, so the next sound it makes is at the new volume.
+    if (audio_player) audio_player->set_volume(sound_volume);
+}
+
+void Purrl::changeVolume() {
+    _set_sound_volume(volume_slider->double_value());
+    volume_value_field->set_string_value(volume_percent_text(sound_volume));
+}
+
+void Purrl::changeVolumeText() {
+    const auto percent = read_volume_number(clean_volume_text(volume_value_field->string_value()));
+    // Text that does not read keeps the volume exactly; going through × 100 ÷ 100 could move it by a bit.
+    _set_sound_volume(percent ? *percent / 100.0 : sound_volume);
+    volume_slider->set_double_value(sound_volume);
+    volume_value_field->set_string_value(volume_percent_text(sound_volume));
+}
+
+}  // namespace purrl

@@ -1,0 +1,16 @@
+#pragma once
+
+// The stored volume: its key in the user defaults and how launch reads it.
+
+#include "controls/volume_rules.h"
+#include "platform/platform.h"
+
+namespace purrl {
+
+inline constexpr const char* VOLUME_DEFAULTS_KEY = "catSoundVolume";
+inline constexpr double DEFAULT_SOUND_VOLUME = 0.7;
+
+// The stored volume, clamped; 0.7 when none was ever stored. Writes nothing.
+double read_stored_volume(platform::Platform& platform);
+
+}  // namespace purrl
