@@ -1,0 +1,31 @@
+#pragma once
+
+// One sound file on the default output.
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+class QAudioOutput;
+class QMediaPlayer;
+
+namespace purrl::platform::qt {
+
+class QtAudioPlayer final : public AudioPlayer {
+public:
+    explicit QtAudioPlayer(const std::string& path);
+    ~QtAudioPlayer() override;
+    QtAudioPlayer(const QtAudioPlayer&) = delete;
+    QtAudioPlayer& operator=(const QtAudioPlayer&) = delete;
+
+    void set_volume(double volume) override;
+    void play() override;
+    void pause() override;
+
+private:
+    QAudioOutput* output_;
+    QMediaPlayer* player_;
+};
+
+}  // namespace purrl::platform::qt

@@ -1,0 +1,39 @@
+#include "platform/qt/qt_image.h"
+
+#include <QImageReader>
+
+namespace purrl::platform::qt {
+
+Picture::Picture(QImage pixels) : pixels_(std::move(pixels)) {}
+
+const QImage& Picture::solid() const {
+    if (solid_.isNull() && !pixels_.isNull()) {
+        // Half-covered pixels count as shown, drawn at full strength in their own colour.
+        solid_ = pixels_.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < solid_.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(solid_.scanLine(y));
+            for (int x = 0; x < solid_.width(); ++x) {
+                row[x] = qAlpha(row[x]) >= 128 ? (row[x] | 0xff000000u) : 0u;
+            }
+        }
+        solid_ = solid_.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return solid_;
+}
+
+QtImage::QtImage(std::shared_ptr<const Picture> picture) : picture_(std::move(picture)) {
+    const QImage& pixels = picture_->pixels();
+    const double ratio = pixels.devicePixelRatio() > 0 ? pixels.devicePixelRatio() : 1.0;
+    size_ = Size{pixels.width() / ratio, pixels.height() / ratio};
+}
+
+std::shared_ptr<QtImage> load_qt_image(const std::string& path) {
+    QImageReader reader(QString::fromStdString(path));
+    QImage pixels = reader.read();
+    if (pixels.isNull()) return nullptr;
+    // Premultiplied is what the raster painter draws fastest.
+    pixels.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return std::make_shared<QtImage>(std::make_shared<const Picture>(std::move(pixels)));
+}
+
+}  // namespace purrl::platform::qt

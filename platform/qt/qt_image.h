@@ -1,0 +1,40 @@
+#pragma once
+
+// Images, decoded once when loaded and shared by every view that shows them.
+
+#include <QImage>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace purrl::platform::qt {
+
+class Picture {
+public:
+    explicit Picture(QImage pixels);
+    const QImage& pixels() const { return pixels_; }
+    // Each pixel fully shown or fully gone, for windows that cannot show partial alpha.
+    const QImage& solid() const;
+
+private:
+    QImage pixels_;
+    mutable QImage solid_;
+};
+
+class QtImage final : public Image {
+public:
+    explicit QtImage(std::shared_ptr<const Picture> picture);
+    Size size() const override { return size_; }
+    void set_size(Size size) override { size_ = size; }
+    const std::shared_ptr<const Picture>& picture() const { return picture_; }
+
+private:
+    std::shared_ptr<const Picture> picture_;
+    Size size_;
+};
+
+// nullptr for a missing or unreadable file.
+std::shared_ptr<QtImage> load_qt_image(const std::string& path);
+
+}  // namespace purrl::platform::qt

@@ -1,0 +1,67 @@
+#include "platform/qt/qt_image_scaling.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace purrl::platform::qt {
+namespace {
+
+struct Tap {
+    int low;
+    int high;
+    uint32_t weight;  // of `high`, out of 256
+};
+
+// Where each target pixel's centre falls in the source, along one axis.
+std::vector<Tap> taps(int source_length, int target_length) {
+    std::vector<Tap> result(static_cast<std::size_t>(target_length));
+    const double step = static_cast<double>(source_length) / target_length;
+    for (int i = 0; i < target_length; ++i) {
+        const double at = std::clamp((i + 0.5) * step - 0.5, 0.0, source_length - 1.0);
+        const int low = static_cast<int>(at);
+        result[static_cast<std::size_t>(i)] =
+            Tap{low, std::min(low + 1, source_length - 1), static_cast<uint32_t>((at - low) * 256.0 + 0.5)};
+    }
+    return result;
+}
+
+inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight) {
+    // Two channels at a time, as in 0x00ff00ff lanes.
+    const uint32_t keep = 256 - weight;
+    const uint32_t even = (((a & 0x00ff00ffu) * keep + (b & 0x00ff00ffu) * weight) >> 8) & 0x00ff00ffu;
+    const uint32_t odd = ((((a >> 8) & 0x00ff00ffu) * keep + ((b >> 8) & 0x00ff00ffu) * weight)) & 0xff00ff00u;
+    return even | odd;
+}
+
+}  // namespace
+
+QImage scale_smoothly(const QImage& source, const QSize& size) {
+    if (size.isEmpty() || source.isNull()) return {};
+    if (size == source.size()) return source;
+    // Bilinear filtering only looks at neighbours; far smaller sizes need Qt's area averaging.
+    if (size.width() * 2 < source.width() || size.height() * 2 < source.height()) {
+        return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    const QImage pixels = source.format() == QImage::Format_ARGB32_Premultiplied
+                              ? source
+                              : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    const auto columns = taps(pixels.width(), size.width());
+    const auto rows = taps(pixels.height(), size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        const Tap& row = rows[static_cast<std::size_t>(y)];
+        const auto* upper = reinterpret_cast<const uint32_t*>(pixels.constScanLine(row.low));
+        const auto* lower = reinterpret_cast<const uint32_t*>(pixels.constScanLine(row.high));
+        auto* out = reinterpret_cast<uint32_t*>(result.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const Tap& column = columns[static_cast<std::size_t>(x)];
+            const uint32_t top = mix(upper[column.low], upper[column.high], column.weight);
+            const uint32_t bottom = mix(lower[column.low], lower[column.high], column.weight);
+            out[x] = mix(top, bottom, row.weight);
+        }
+    }
+    return result;
+}
+
+}  // namespace purrl::platform::qt
