@@ -19,20 +19,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-width=1280 height=800
+width=1280 height=1300  # tall enough that the centred settings window stays out of the recorded strip
 mkfifo "$work/displayfd"
 Xvfb -displayfd 3 -screen 0 ${width}x${height}x24 -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 20 number <"$work/displayfd"
 export DISPLAY=":$number"
 
-xcompmgr >/dev/null 2>&1 &
-pids+=($!)
-# A desktop to walk over: a soft gradient with a window-like card on it.
+# A desktop to walk over: a soft gradient with a window-like card on it, a window manager and a compositor.
 convert -size ${width}x${height} gradient:'#5b8bd9'-'#f3c98b' \
-    -fill '#ffffffd8' -draw "roundrectangle 120,420 760,740 18,18" \
-    -fill '#33414f' -pointsize 22 -annotate +160,480 'Quarterly notes.txt' "$work/desktop.png"
-display -window root "$work/desktop.png" >/dev/null 2>&1 &
+    -fill '#ffffffd8' -draw "roundrectangle 120,960 760,1250 18,18" \
+    -fill '#33414f' -pointsize 22 -annotate +160,1010 'Quarterly notes.txt' "$work/desktop.png"
+hsetroot -fill "$work/desktop.png" >/dev/null 2>&1
+openbox >/dev/null 2>&1 &
+pids+=($!)
+xcompmgr >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 

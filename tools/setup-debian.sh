@@ -11,7 +11,7 @@ packages=(
     # run: Qt's media back end with an AAC decoder, and a font with Hangul
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav fonts-noto-cjk
     # tests on a real X display, and the recording of a run without a display
-    xvfb xauth xcompmgr openbox trayer xdotool x11-utils x11-xserver-utils imagemagick ffmpeg dbus dbus-x11 python3 desktop-file-utils
+    xvfb xauth xcompmgr openbox hsetroot trayer xdotool x11-utils x11-xserver-utils imagemagick ffmpeg dbus dbus-x11 python3 desktop-file-utils
 )
 
 missing=()
