@@ -34,6 +34,8 @@ public:
     QtTimer& operator=(const QtTimer&) = delete;
 
     void start(int milliseconds);
+    // Counts the firings of this timer for the frame trace (see trace_frames_to()).
+    void trace_frames() { tracing_ = true; }
     void orphan() { registry_ = nullptr; }
     void invalidate() override;
     bool is_valid() const override { return valid_; }
@@ -46,6 +48,9 @@ private:
     bool valid_ = true;
     Action action_;
     QTimer* timer_;
+    bool tracing_ = false;
+    long firings_ = 0;
+    double started_ = 0;
 };
 
 }  // namespace purrl::platform::qt
