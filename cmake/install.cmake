@@ -20,9 +20,7 @@ set(CPACK_PACKAGE_NAME purrl)
 set(CPACK_PACKAGE_VERSION ${PURRL_APP_VERSION})
 set(CPACK_PACKAGE_CONTACT "${PURRL_REPORT_EMAIL}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A cat that walks across your screen now and then")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small desktop companion: every few minutes a cat walks across the
- bottom of the screen on a transparent, click-through overlay, hops, meows and tells a
- two-line joke. Korean edition (purrl) and English edition (purrl_en).")
+set(CPACK_PACKAGE_DESCRIPTION "Every few minutes a cat walks across the bottom of the screen on a transparent, click-through overlay, hops, meows and tells a two-line joke. Korean edition (purrl) and English edition (purrl_en).")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
