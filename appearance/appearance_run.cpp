@@ -20,14 +20,8 @@ constexpr double BUBBLE_GAP_ABOVE_CAT = 15.0;
 
 void Purrl::startAnimation() {
     try {
-        if (start_timer) {
-            start_timer->invalidate();
-            start_timer.reset();
-        }
-        if (auto_timer) {
-            auto_timer->invalidate();
-            auto_timer.reset();
-        }
+        _cancel(start_timer);
+        _cancel(auto_timer);
         _finish_animation();
 
         const auto screen = platform_.main_screen_frame();
@@ -100,10 +94,7 @@ void Purrl::_tick() {
 }
 
 void Purrl::_finish_animation() {
-    if (timer) {
-        timer->invalidate();
-        timer.reset();
-    }
+    _cancel(timer);
     if (audio_player) {
         audio_player->pause();
         audio_player.reset();

@@ -129,6 +129,8 @@ public:
     std::shared_ptr<platform::TextField> donation_address;
 
 private:
+    // Cancels a timer held in a field and leaves the field absent; an absent or spent timer is fine.
+    static void _cancel(platform::TimerRef& timer);
     motion::PacePlan pace_plan() const;
     void _add_cat_view();
     void _add_speech_bubble();

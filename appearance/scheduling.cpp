@@ -13,23 +13,22 @@ constexpr double HEARTBEAT_GAP_SECONDS = 20.0;
 constexpr double MANUAL_DELAY = 0.15;
 constexpr double REAPPEARANCE_DELAY = 0.8;
 
-void cancel(platform::TimerRef& timer) {
-    if (timer) timer->invalidate();
-}
-
 }  // namespace
 
+void Purrl::_cancel(platform::TimerRef& timer) {
+    if (!timer) return;
+    timer->invalidate();
+    timer.reset();
+}
+
 void Purrl::_schedule_animation(double delay) {
-    cancel(start_timer);
-    if (auto_timer) {
-        auto_timer->invalidate();
-        auto_timer.reset();
-    }
+    _cancel(start_timer);
+    _cancel(auto_timer);
     start_timer = platform_.schedule_timer(delay, false, [this] { startAnimation(); });
 }
 
 void Purrl::_schedule_next_automatic_appearance() {
-    cancel(auto_timer);
+    _cancel(auto_timer);
     const double delay = random_.uniform(AUTO_APPEAR_MIN_SECONDS, AUTO_APPEAR_MAX_SECONDS);
     auto_timer = platform_.schedule_timer(delay, false, [this] { startAnimation(); });
     log::info(log::format(ui_text("다음 자동 등장을 %.0f초 뒤 예약", "Next automatic appearance scheduled in %.0f seconds"),

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "tests/support/scoped_env.h"
 #include "controls/login_item_file.h"
 #include "controls/run_command.h"
 #include "controls/sound_volume_rules.h"
@@ -42,24 +43,6 @@ using platform::fake::FakeWindow;
 using platform::fake::find_views;
 namespace fs = std::filesystem;
 
-// Sets an environment variable for a while and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A locale whose decimal mark is a comma, for LC_NUMERIC. When none is installed one is compiled into
 // the test's folder (once; it takes a moment).

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_env.h"
 #include "controls/login_item_file.h"
 #include "controls/run_command.h"
 #include "startup/failure.h"
@@ -25,24 +26,6 @@ extern char** environ;
 namespace purrl::testing {
 namespace {
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 std::filesystem::path write_script(const TempFolder& folder, const std::string& name, const std::string& body) {
     const auto path = folder.write(name, "#!/bin/sh\n" + body);
