@@ -13,6 +13,8 @@ cleanup() {
     local pid
     for pid in "${started_pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
     for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
+    # PURRL_TEST_KEEP names a folder that keeps each run's files (screenshots, logs) for a look.
+    if [ -n "${PURRL_TEST_KEEP:-}" ]; then mkdir -p "$PURRL_TEST_KEEP" && cp -r "$scratch" "$PURRL_TEST_KEEP/"; fi
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -22,11 +24,12 @@ remember() { started_pids+=("$1"); }
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY; the screen size is optional (WIDTHxHEIGHT).
 start_display() {
+    local size=${1:-1280x800}
     local fifo="$scratch/displayfd"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     remember $!
     local number
     read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; exit 1; }

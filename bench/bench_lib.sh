@@ -1,0 +1,71 @@
+# Shared by the benchmarks of the real program: the private display and bus of the system tests,
+# and the choice of the program to measure.
+#   [--packaged] [FOLDER]   FOLDER holds the executables purrl and purrl_en (default: build); with
+#                           --packaged it is an installed bin folder (e.g. /usr/bin), run as installed.
+
+bench_source=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+PACKAGED=no
+if [ "${1:-}" = --packaged ]; then
+    PACKAGED=yes
+    shift
+fi
+folder=${1:-$bench_source/build}
+[ -x "$folder/purrl" ] || { echo "no purrl executable in $folder" >&2; exit 2; }
+export PURRL_BIN=$(cd "$folder" && pwd) PURRL_SOURCE=$bench_source
+# desktop_lib.sh runs this script again under its own session bus, with the same arguments.
+if [ "$PACKAGED" = yes ]; then set -- --packaged "$folder"; else set -- "$folder"; fi
+source "$bench_source/tests/system/desktop_lib.sh"
+
+# A fresh home; the run's log path in LOG. A packaged run finds its resources by its own place.
+bench_home() {
+    fresh_home "$1"
+    if [ "$PACKAGED" = yes ]; then
+        unset RESOURCEPATH
+        LOG="$HOME/.local/state/Purrl/purrl.log"
+    fi
+}
+
+run_mode() { if [ "$PACKAGED" = yes ]; then echo "packaged run of $PURRL_BIN"; else echo "development run of $PURRL_BIN"; fi; }
+
+# The CPU time a process spends over the next given seconds, as "cpu_seconds elapsed_seconds".
+# Read from the scheduler's nanosecond counts of each thread (far finer than the 10 ms ticks of
+# /proc/<pid>/stat), sampled every quarter second so that threads that end on the way still count
+# up to their last sample, and threads that begin count from zero.
+cpu_over() {
+    local pid=$1 seconds=$2 end samples="$scratch/cpu-samples"
+    end=$(calc "$(now) + $seconds")
+    : >"$samples"
+    while :; do
+        local t
+        t=$(now)
+        for task in /proc/"$pid"/task/*; do
+            read -r ns _ 2>/dev/null <"$task/schedstat" && echo "$t ${task##*/} $ns"
+        done >>"$samples"
+        between "$t" 0 "$end" || break
+        local left
+        left=$(calc "$end - $(now)")
+        if between "$left" 0 0.25; then sleep "$left"; else sleep 0.25; fi
+    done
+    awk '
+        NR == 1 { first_t = $1 }
+        { if ($1 == first_t) base[$2] = $3; last[$2] = $3; last_t = $1 }
+        END { for (tid in last) total += last[tid] - (tid in base ? base[tid] : 0)
+              printf "%.6f %.3f\n", total / 1e9, last_t - first_t }' "$samples"
+}
+
+# utime + stime of /proc/<pid>/stat, in seconds (10 ms steps).
+stat_cpu_seconds() {
+    local ticks
+    ticks=$(getconf CLK_TCK)
+    awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.3f", ($12 + $13) / t }' "/proc/$1/stat"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# "met" or "missed" for a figure against a target, e.g. verdict 3.1 '<' 4.
+verdict() {
+    awk -v v="$1" -v t="$3" -v op="$2" 'BEGIN {
+        if (v == "-" || v == "") { print "not measured"; exit }
+        ok = (op == "<") ? (v < t) : (v >= t)
+        print ok ? "met" : "MISSED" }'
+}

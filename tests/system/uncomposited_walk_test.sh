@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The walk on a desktop without a compositor: the overlay cannot be see-through, so it must cover
+# only the cat and the bubble; the rest of the bottom of the screen keeps showing the desktop, and
+# clicks on the cat still go to the window beneath.
+source "$(dirname "$0")/desktop_lib.sh"
+start_desktop --no-compositor
+fresh_home uncomposited
+shoot_reference_strip
+
+start_purrl purrl
+check "the settings window shows" wait_for_settings_window purrl
+check "the overlay comes up" wait_for_overlay 15
+watch_walk 6.5
+check_walk
+check "the walk ends and the next one is scheduled" wait_for_line "$LOG" "$SCHEDULED" 10
+sleep 0.5
+check "the overlay is gone" test -z "$(overlay_window)"
+shoot "$scratch/after.png"
+bottom_strip "$scratch/after.png" "$scratch/after-strip.png"
+difference_mask "$scratch/reference.png" "$scratch/after-strip.png" "$scratch/after-mask.png"
+check "the bottom of the screen looks as before" test -z "$(white_box "$scratch/after-mask.png")"
+
+check_click_through
+check "the program still runs" kill -0 "$PURRL_PID"
+finish
