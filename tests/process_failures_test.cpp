@@ -15,10 +15,15 @@
 namespace purrl::testing {
 namespace {
 
-// Lets a failure leave the process's top the way it would leave main: nothing above catches it.
+// Lets a failure leave the process's top the way it leaves main: the runtime ends the process through
+// the terminate handler, with the failure still current.
 template <class Body>
 void escape_to_the_top(Body body) {
-    [&]() noexcept { body(); }();
+    try {
+        body();
+    } catch (...) {
+        std::terminate();
+    }
 }
 
 class ProcessFailures : public ::testing::Test {
