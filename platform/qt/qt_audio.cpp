@@ -9,6 +9,13 @@
 
 namespace purrl::platform::qt {
 
+void warm_up_media() {
+    // A player with an output brings up the back end, which then stays loaded for the process.
+    QMediaPlayer player;
+    QAudioOutput output;
+    player.setAudioOutput(&output);
+}
+
 QtAudioPlayer::QtAudioPlayer(const std::string& path) : output_(new QAudioOutput), player_(new QMediaPlayer) {
     player_->setAudioOutput(output_);
     player_->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));

@@ -12,6 +12,9 @@ class QMediaPlayer;
 
 namespace purrl::platform::qt {
 
+// Loads the media framework and its output once, so the first real player starts quickly.
+void warm_up_media();
+
 class QtAudioPlayer final : public AudioPlayer {
 public:
     explicit QtAudioPlayer(const std::string& path);

@@ -27,6 +27,9 @@ namespace {
 
 double seconds_of(auto duration) { return std::chrono::duration<double>(duration).count(); }
 
+// After the settings window is up, well before the first cat at 2 s.
+constexpr int MEDIA_WARM_UP_DELAY_MS = 300;
+
 class QtPlatform final : public Platform {
 public:
     QtPlatform(int& argc, char** argv)
@@ -55,6 +58,9 @@ public:
 
     int run(Action did_finish_launching) override {
         QTimer::singleShot(0, &application_, [launched = std::move(did_finish_launching)] { deliver(launched); });
+        // The media framework takes most of a second to come up. Bring it up before the first cat, so
+        // that cost is not paid with the cat standing still at the edge of the screen.
+        QTimer::singleShot(MEDIA_WARM_UP_DELAY_MS, &application_, [] { deliver(warm_up_media); });
         return QApplication::exec();
     }
 
