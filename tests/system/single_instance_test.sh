@@ -13,7 +13,7 @@ check "the lock file holds the first pid" [ "$(cat "$LOCK")" = "$first" ]
 check "the record format" grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2},[0-9]{3} INFO Purrl 1\.2 시작$' "$LOG"
 
 # A second start of either entry, in either run mode, leaves at once with status 0 and writes nothing.
-lines_before=$(lines_in "$LOG")
+starts_before=$(grep -c -e " INFO Purrl 1.2 시작$" -e " INFO Purrl 1.2 started$" "$LOG")
 for entry in purrl purrl_en; do
     for mode in development packaged-like; do
         if [ $mode = development ]; then env_root=$RESOURCEPATH; else env_root=$scratch/elsewhere; fi
@@ -26,7 +26,8 @@ for entry in purrl purrl_en; do
         check "no log was made elsewhere ($entry, $mode)" [ ! -e "$scratch/elsewhere/logs" ]
     done
 done
-check "the log gained no line" [ "$(lines_in "$LOG")" -eq "$lines_before" ]
+# The running instance goes on logging its walks; the second starts must add no record of their own.
+check "the log gained no start record" [ "$(grep -c -e " INFO Purrl 1.2 시작$" -e " INFO Purrl 1.2 started$" "$LOG")" -eq "$starts_before" ]
 check "the lock file still holds the first pid" [ "$(cat "$LOCK")" = "$first" ]
 
 # After a kill -9 the next start takes the lock at once; its pid replaces the old one entirely.
