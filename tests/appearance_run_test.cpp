@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 
@@ -157,6 +159,9 @@ struct SoundDueCase {
     int players;
 };
 
+// Tests are listed by the case's name.
+void PrintTo(const SoundDueCase& c, std::ostream* out) { *out << c.name; }
+
 class SoundCadence : public AppearanceRunTest, public ::testing::WithParamInterface<SoundDueCase> {};
 
 TEST_P(SoundCadence, NoSoundStartsOnTheLastFrame) {
@@ -212,6 +217,9 @@ struct FailedStartCase {
     std::function<void(AppearanceRunTest&)> arrange;
     std::string description;
 };
+
+// Tests are listed by the case's name.
+void PrintTo(const FailedStartCase& c, std::ostream* out) { *out << c.name; }
 
 class FailedStart : public AppearanceRunTest, public ::testing::WithParamInterface<FailedStartCase> {
 public:

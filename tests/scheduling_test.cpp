@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct ScheduleCase {
     std::vector<Step> steps;
     std::vector<double> appearances;  // when each appearance starts, seconds after launch
 };
+
+// Tests are listed by the case's name.
+void PrintTo(const ScheduleCase& c, std::ostream* out) { *out << c.name; }
 
 class SchedulingTest : public DelegateFixture {
 protected:
@@ -124,6 +129,9 @@ struct HeartbeatCase {
     double asleep;        // seconds the wall clock moves while the loop stands
     bool requests;
 };
+
+// Tests are listed by the case's name.
+void PrintTo(const HeartbeatCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<HeartbeatCase> heartbeat_cases = {
     {"gap_of_exactly_20_s", 15.0, true},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,6 +26,9 @@ struct PlaceCase {
     std::string launch_agent_directory;
     std::string suffix;
 };
+
+// Tests are listed by the case's name.
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
 
 class PlacesTable : public ::testing::TestWithParam<PlaceCase> {};
 
@@ -70,6 +75,9 @@ struct EditionCase {
     std::string lock_path;
     std::string agent_path;
 };
+
+// Tests are listed by the case's name.
+void PrintTo(const EditionCase& c, std::ostream* out) { *out << c.name; }
 
 class EditionTable : public ::testing::TestWithParam<EditionCase> {};
 
