@@ -200,7 +200,8 @@ delay_to_record() {
     local since=$1 pattern=$2 line stamp
     while IFS= read -r line; do
         stamp=$(record_time "$line")
-        if between "$stamp" "$(calc "$since - 0.05")" 1e12; then
+        # Records carry whole milliseconds, cut off: allow for that, and no more.
+        if between "$stamp" "$(calc "$since - 0.002")" 1e12; then
             calc "$stamp - $since"
             return 0
         fi

@@ -8,6 +8,7 @@ fresh_home wake
 start_purrl purrl
 check "the settings window shows" wait_for_settings_window purrl
 check "the first appearance starts" wait_for_count "$APPEARED" 1 15
+sleep 0.5  # so that no record of the first appearance can pass for one the signals bring
 
 t0=$(now)
 unlock_at=$(now); send_unlock false
