@@ -421,6 +421,16 @@ cat_box_now() {
 
 # A click on the walking cat must reach the desktop picture beneath it (which opens its command
 # window on a click) and must not disturb the walk. Brings an appearance with the unlock signal.
+# After a walk: the overlay is gone and the bottom of the screen looks as it did before (compared
+# with "$scratch/reference.png", the strip shot before the first walk).
+check_desktop_restored() {
+    check "the overlay is gone" test -z "$(overlay_window)"
+    shoot "$scratch/after.png"
+    bottom_strip "$scratch/after.png" "$scratch/after-strip.png"
+    difference_mask "$scratch/reference.png" "$scratch/after-strip.png" "$scratch/after-mask.png"
+    check "the bottom of the screen looks as before" test -z "$(white_box "$scratch/after-mask.png")"
+}
+
 check_click_through() {
     check "the desktop picture shows no command window before the click" \
         test -z "$(xdotool search --onlyvisible --name '^Commands$' 2>/dev/null)"

@@ -14,11 +14,7 @@ watch_walk 6.5
 check_walk
 check "the walk ends and the next one is scheduled" wait_for_line "$LOG" "$SCHEDULED" 10
 sleep 0.5
-check "the overlay is gone" test -z "$(overlay_window)"
-shoot "$scratch/after.png"
-bottom_strip "$scratch/after.png" "$scratch/after-strip.png"
-difference_mask "$scratch/reference.png" "$scratch/after-strip.png" "$scratch/after-mask.png"
-check "the bottom of the screen looks as before" test -z "$(white_box "$scratch/after-mask.png")"
+check_desktop_restored
 
 check_click_through
 check "the program still runs" kill -0 "$PURRL_PID"

@@ -26,11 +26,7 @@ check "the first appearance follows the start record by about 2 s" \
 
 # After the walk the overlay is gone and the desktop looks as before.
 sleep 0.5
-check "the overlay is gone" test -z "$(overlay_window)"
-shoot "$scratch/after.png"
-bottom_strip "$scratch/after.png" "$scratch/after-strip.png"
-difference_mask "$scratch/reference.png" "$scratch/after-strip.png" "$scratch/after-mask.png"
-check "the bottom of the screen looks as before" test -z "$(white_box "$scratch/after-mask.png")"
+check_desktop_restored
 check "only one appearance so far" test "$(count_lines "$APPEARED")" -eq 1
 
 check_click_through
