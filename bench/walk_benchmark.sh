@@ -51,6 +51,20 @@ peak_mb=$(calc "$peak_kb / 1024")
 rss_parts=$(awk '/^(RssAnon|RssFile|RssShmem):/ { printf "%s%s %.1f MB", sep, $1, $2 / 1024; sep = ", " }' "/proc/$PURRL_PID/status")
 extra=$(($(count_lines "$APPEARED") - appearances))
 
+# The yardstick: a bare Qt overlay doing only what the eye sees, on the same display, three times.
+cpu_bare=()
+bare=$bench_source/build/bench/bare_overlay
+if [ -x "$bare" ]; then
+    for ((i = 1; i <= 3; i++)); do
+        "$bare" "$bench_source/assets/cat1.png" >/dev/null 2>&1 &
+        bare_pid=$!
+        sleep 1
+        read -r used elapsed <<<"$(cpu_over "$bare_pid" "$walk_seconds")"
+        wait "$bare_pid"
+        cpu_bare+=("$(calc "100 * $used / $elapsed")")
+    done
+fi
+
 echo "Walk benchmark: $(run_mode)"
 echo "  screen $screen with xcompmgr and a tray; $appearances appearances; idle measured over $idle_seconds s"
 ((extra == 0)) || echo "  note: $extra more appearance(s) than asked for came during the run"
@@ -74,6 +88,11 @@ fi
 walk_cpu=$(printf '%s\n' "${cpu_walks[@]:1}" | median)
 ((appearances == 1)) && walk_cpu=${cpu_walks[0]}
 echo "CPU while walking: $walk_cpu % of one core (median of walks 2..$appearances; first walk ${cpu_walks[0]} %); target < 4 %: $(verdict "$walk_cpu" '<' 4)"
+if ((${#cpu_bare[@]})); then
+    bare_cpu=$(printf '%s\n' "${cpu_bare[@]}" | median)
+    echo "  the same walk by a bare Qt overlay on this machine: $bare_cpu % (median of ${cpu_bare[*]});" \
+        "Purrl takes $(calc "$walk_cpu / $bare_cpu") times as much"
+fi
 echo "CPU between appearances: $cpu_idle % of one core (stat ticks: $cpu_idle_stat %); target < 0.01 %: $(verdict "$cpu_idle" '<' 0.01)"
 echo "peak resident memory (VmHWM): $peak_mb MB; target < 50 MB: $(verdict "$peak_mb" '<' 50)"
 echo "  resident now: $rss_parts"

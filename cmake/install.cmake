@@ -24,8 +24,7 @@ set(CPACK_PACKAGE_DESCRIPTION "Every few minutes a cat walks across the bottom o
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the libraries alone do not pull in: the media back end that decodes AAC, and a font with Hangul.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-libav, fonts-noto-cjk, libqt6svg6")
+# What the libraries alone do not pull in: a font with Hangul, and Qt's SVG icon support.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, libqt6svg6")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

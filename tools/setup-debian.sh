@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config dpkg-dev file
-    qt6-base-dev qt6-multimedia-dev libqt6svg6-dev libx11-dev libxext-dev libgl-dev
+    qt6-base-dev qt6-multimedia-dev libqt6svg6-dev libx11-dev libxext-dev libgl-dev libfaad-dev
     libgtest-dev libgmock-dev libbenchmark-dev locales
-    # run: Qt's media back end with an AAC decoder, and a font with Hangul
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav fonts-noto-cjk
+    # run: a font with Hangul
+    fonts-noto-cjk
     # tests on a real X display, and the recording of a run without a display
     xvfb xauth xcompmgr openbox hsetroot trayer xdotool x11-utils x11-xserver-utils imagemagick ffmpeg dbus dbus-x11 python3 desktop-file-utils
 )

@@ -1,42 +1,69 @@
 #include "platform/qt/qt_audio.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QUrl>
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QMediaDevices>
 #include <algorithm>
 
+#include "platform/audio/sound_cache.h"
 #include "platform/qt/qt_dispose.h"
 
 namespace purrl::platform::qt {
+namespace {
 
-void warm_up_media() {
-    // A player with an output brings up the back end, which then stays loaded for the process.
-    QMediaPlayer player;
-    QAudioOutput output;
-    player.setAudioOutput(&output);
+// A cat sound is cut off by the next one within seconds, so nothing longer is ever heard; the
+// limit keeps a stray long file in the sound folder from filling memory.
+constexpr double LONGEST_SOUND_SECONDS = 10.0;
+constexpr std::size_t SOUNDS_KEPT = 8;
+
+audio::SoundCache& decoded_sounds() {
+    static audio::SoundCache cache(SOUNDS_KEPT, LONGEST_SOUND_SECONDS);
+    return cache;
 }
 
-QtAudioPlayer::QtAudioPlayer(const std::string& path) : output_(new QAudioOutput), player_(new QMediaPlayer) {
-    player_->setAudioOutput(output_);
-    player_->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+}  // namespace
+
+void warm_up_media() { (void)QMediaDevices::defaultAudioOutput(); }
+
+QtAudioPlayer::QtAudioPlayer(const std::string& path) : sound_(decoded_sounds().get(path)) {
+    // A file that cannot be decoded makes a player that stays silent, like a player whose file fails.
+    if (!sound_) return;
+    QAudioFormat format;
+    format.setSampleRate(sound_->sample_rate);
+    format.setChannelCount(sound_->channels);
+    format.setSampleFormat(QAudioFormat::Int16);
+    samples_ = new QBuffer;
+    samples_->setData(QByteArray::fromRawData(reinterpret_cast<const char*>(sound_->samples.data()),
+                                              static_cast<qsizetype>(sound_->samples.size() * sizeof(std::int16_t))));
+    sink_ = new QAudioSink(QMediaDevices::defaultAudioOutput(), format);
 }
 
 QtAudioPlayer::~QtAudioPlayer() {
-    // Stopping releases the decoder and the output device before the objects go.
-    player_->stop();
-    player_->setSource(QUrl());
-    player_->setAudioOutput(nullptr);
-    dispose(player_);
-    dispose(output_);
+    if (!sink_) return;
+    sink_->stop();
+    dispose(sink_);
+    dispose(samples_);
 }
 
 void QtAudioPlayer::set_volume(double volume) {
-    // Qt's volume is linear, like AVPlayer's.
-    output_->setVolume(static_cast<float>(std::clamp(volume, 0.0, 1.0)));
+    if (sink_) sink_->setVolume(std::clamp(volume, 0.0, 1.0));
 }
 
-void QtAudioPlayer::play() { player_->play(); }
+void QtAudioPlayer::play() {
+    if (!sink_) return;
+    if (!started_) {
+        started_ = true;
+        samples_->open(QIODevice::ReadOnly);
+        sink_->start(samples_);
+    } else if (sink_->state() == QAudio::SuspendedState) {
+        sink_->resume();
+    }
+}
 
-void QtAudioPlayer::pause() { player_->pause(); }
+void QtAudioPlayer::pause() {
+    if (sink_ && (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState)) sink_->suspend();
+}
 
 }  // namespace purrl::platform::qt

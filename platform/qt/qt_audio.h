@@ -1,18 +1,23 @@
 #pragma once
 
-// One sound file on the default output.
+// One recording on the default audio output. Recordings are decoded in the program and played as
+// plain samples, so a sound costs a short-lived output stream and no media pipeline.
 
 #include <memory>
 #include <string>
 
 #include "platform/platform.h"
 
-class QAudioOutput;
-class QMediaPlayer;
+class QAudioSink;
+class QBuffer;
+
+namespace purrl::platform::audio {
+struct DecodedSound;
+}
 
 namespace purrl::platform::qt {
 
-// Loads the media framework and its output once, so the first real player starts quickly.
+// Connects to the sound system once, so the first cat does not wait for it.
 void warm_up_media();
 
 class QtAudioPlayer final : public AudioPlayer {
@@ -27,8 +32,10 @@ public:
     void pause() override;
 
 private:
-    QAudioOutput* output_;
-    QMediaPlayer* player_;
+    std::shared_ptr<const audio::DecodedSound> sound_;  // null when the file cannot be played
+    QBuffer* samples_ = nullptr;
+    QAudioSink* sink_ = nullptr;
+    bool started_ = false;
 };
 
 }  // namespace purrl::platform::qt

@@ -1,6 +1,8 @@
 #include "platform/qt/qt_image.h"
 
 #include <QImageReader>
+#include <QPixmap>
+#include <algorithm>
 
 namespace purrl::platform::qt {
 
@@ -25,6 +27,17 @@ QtImage::QtImage(std::shared_ptr<const Picture> picture) : picture_(std::move(pi
     const QImage& pixels = picture_->pixels();
     const double ratio = pixels.devicePixelRatio() > 0 ? pixels.devicePixelRatio() : 1.0;
     size_ = Size{pixels.width() / ratio, pixels.height() / ratio};
+}
+
+QIcon icon_from_picture(const Picture& picture) {
+    const QImage& pixels = picture.pixels();
+    QIcon icon;
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        if (side > std::max(pixels.width(), pixels.height())) break;
+        icon.addPixmap(QPixmap::fromImage(pixels.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+    if (icon.isNull()) icon.addPixmap(QPixmap::fromImage(pixels));  // a picture smaller than any size
+    return icon;
 }
 
 std::shared_ptr<QtImage> load_qt_image(const std::string& path) {

@@ -2,6 +2,7 @@
 
 // Images, decoded once when loaded and shared by every view that shows them.
 
+#include <QIcon>
 #include <QImage>
 #include <memory>
 #include <string>
@@ -33,6 +34,10 @@ private:
     std::shared_ptr<const Picture> picture_;
     Size size_;
 };
+
+// An icon for windows and the tray, holding copies at the sizes desktops ask for rather than the
+// full picture (the application icon is 512 pixels square: a megabyte kept for nothing).
+QIcon icon_from_picture(const Picture& picture);
 
 // nullptr for a missing or unreadable file.
 std::shared_ptr<QtImage> load_qt_image(const std::string& path);

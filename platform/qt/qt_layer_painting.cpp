@@ -59,6 +59,16 @@ void box_blur(std::vector<float>& plane, int width, int height, int radius) {
 // not worth repainting in every frame.
 int shadow_reach(const LayerStyle& style) { return 2 * box_radius(style); }
 
+bool layer_fills(const LayerStyle& style) {
+    return style.background.kind != Color::Kind::Clear && style.background.alpha > 0;
+}
+
+bool layer_edges(const LayerStyle& style) { return style.border_width > 0 && style.border_color.alpha > 0; }
+
+bool layer_shows(const LayerStyle& style) {
+    return layer_fills(style) || layer_edges(style) || style.shadow_opacity > 0;
+}
+
 int shadow_margin(const LayerStyle& style) {
     if (style.shadow_opacity <= 0) return 0;
     return shadow_reach(style) + SHADOW_DROP;

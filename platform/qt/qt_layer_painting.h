@@ -13,6 +13,12 @@
 
 namespace purrl::platform::qt {
 
+// Whether a layer's fill or border puts pixels inside its box.
+bool layer_fills(const LayerStyle& style);
+bool layer_edges(const LayerStyle& style);
+// Whether a layer of this style shows at all: fill, border or shadow.
+bool layer_shows(const LayerStyle& style);
+
 // Room a layer's shadow needs around its box; 0 without a shadow.
 int shadow_margin(const LayerStyle& style);
 

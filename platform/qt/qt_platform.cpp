@@ -44,7 +44,7 @@ public:
 
     void set_application_icon_image(ImageRef image) override {
         if (const auto* picture = dynamic_cast<const QtImage*>(image.get())) {
-            QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture->picture()->pixels())));
+            QApplication::setWindowIcon(icon_from_picture(*picture->picture()));
         }
     }
 
@@ -140,8 +140,6 @@ private:
 }  // namespace qt
 
 std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv) {
-    // Qt 6.4's FFmpeg media backend crashes when there is no audio device; GStreamer copes.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
     // The walking cat repaints small areas sixty times a second, each overlapping the last. Over
     // shared memory Qt must wait for the X server before every such repaint; sending the few
     // pixels over the socket costs a third less.

@@ -122,8 +122,7 @@ void QtStatusItem::show_icon(const QIcon& icon) {
 void QtStatusItem::set_image(ImageRef image) {
     const auto* picture = dynamic_cast<const QtImage*>(image.get());
     if (!picture) return;
-    // The full picture: the tray scales it to its own icon size.
-    show_icon(QIcon(QPixmap::fromImage(picture->picture()->pixels())));
+    show_icon(icon_from_picture(*picture->picture()));
 }
 
 void QtStatusItem::set_title(const std::string& title) {

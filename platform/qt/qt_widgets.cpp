@@ -62,7 +62,11 @@ PlainWidget::PlainWidget() { setAttribute(Qt::WA_NoSystemBackground); }
 
 void PlainWidget::paintEvent(QPaintEvent* event) {
     const QColor tint = material_tint();
-    if (!wants_layer && !tint.isValid()) return;
+    // A clear layer (the overlay's backdrop, as wide as the screen) has nothing to draw or keep.
+    if ((!wants_layer || !layer_shows(layer)) && !tint.isValid()) {
+        drawn_ = QImage();
+        return;
+    }
     const double opacity = effective_opacity(this);
     if (opacity <= 0) return;
 
@@ -88,10 +92,7 @@ void PlainWidget::paintEvent(QPaintEvent* event) {
 }
 
 QRegion PlainWidget::solid_shape() const {
-    if (!wants_layer) return {};
-    const bool fills = layer.background.kind != Color::Kind::Clear && layer.background.alpha > 0;
-    const bool edges = layer.border_width > 0 && layer.border_color.alpha > 0;
-    if (!fills && !edges) return {};
+    if (!wants_layer || (!layer_fills(layer) && !layer_edges(layer))) return {};
     return rounded_shape(layer.corner_radius);
 }
 

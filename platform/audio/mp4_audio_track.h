@@ -1,0 +1,33 @@
+#pragma once
+
+// Finds the first sound track of an MP4 (.m4a) file: its decoder set-up and where each of its
+// coded frames lies in the file. Only the boxes a plain audio file needs are read; anything
+// malformed or out of bounds makes the whole file unreadable rather than half-read.
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace purrl::platform::audio {
+
+struct CodedFrame {
+    std::uint64_t offset = 0;  // from the start of the file
+    std::uint32_t size = 0;
+};
+
+struct Mp4AudioTrack {
+    std::uint8_t object_type = 0;               // 0x40 is MPEG-4 audio (AAC)
+    std::vector<std::uint8_t> decoder_config;   // the AudioSpecificConfig
+    std::vector<CodedFrame> frames;             // in playing order
+};
+
+// The movie box ("moov") of a file, which describes its tracks; absent when there is none or it is
+// larger than any sound file needs.
+std::optional<std::vector<std::uint8_t>> read_movie_box(std::istream& file);
+
+// The sound track described by the payload of a movie box; absent when it has none that can be read.
+std::optional<Mp4AudioTrack> find_audio_track(std::span<const std::uint8_t> movie);
+
+}  // namespace purrl::platform::audio
