@@ -32,7 +32,7 @@ run_mode() { if [ "$PACKAGED" = yes ]; then echo "packaged run of $PURRL_BIN"; e
 # /proc/<pid>/stat), sampled every quarter second so that threads that end on the way still count
 # up to their last sample, and threads that begin count from zero.
 cpu_over() {
-    local pid=$1 seconds=$2 end samples="$scratch/cpu-samples"
+    local pid=$1 seconds=$2 end samples="$scratch/cpu-samples-$1"
     end=$(calc "$(now) + $seconds")
     : >"$samples"
     while :; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What a walk costs: frames composed per appearance, CPU while walking and between walks, peak
-# memory. Purrl runs on a private display with a compositor and a tray; the first walk comes 2 s
+# memory. Purrl runs on a private display with a compositor, a tray and, when PulseAudio is
+# installed, a private sound server; the first walk comes 2 s
 # after the start, the others follow the screen-saver unlock signal about every 10 s.
 #   bench/walk_benchmark.sh [--packaged] [FOLDER]
 # PURRL_BENCH_APPEARANCES (default 4), PURRL_BENCH_IDLE_SECONDS (default 30) and
@@ -16,6 +17,12 @@ start_display "$screen"
 start_system_bus
 start_compositor
 start_tray
+# Sounds play as on a desktop: into a sound server (its output goes nowhere).
+sound="no sound server (the players find no output)"
+if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
+    start_sound_server
+    sound="a private sound server"
+fi
 bench_home walk-bench
 trace="$scratch/frames"
 export PURRL_FRAME_TRACE=$trace
@@ -40,9 +47,26 @@ done
 wait_for_count "$SCHEDULED" "$appearances" 30 || { echo "the last walk did not end" >&2; exit 1; }
 sleep 1
 
+# Between walks, side by side with the yardstick: a Qt program that only wakes every 5 s.
+bare_timer=$bench_source/build/bench/bare_timer
+idle_bare=
+if [ -x "$bare_timer" ]; then
+    "$bare_timer" >/dev/null 2>&1 &
+    bare_timer_pid=$!
+    remember $bare_timer_pid
+    sleep 1
+    cpu_over "$bare_timer_pid" "$idle_seconds" >"$scratch/idle-bare" &
+    idle_bare_watch=$!
+fi
 before_stat=$(stat_cpu_seconds "$PURRL_PID") t0=$(now)
 read -r used elapsed <<<"$(cpu_over "$PURRL_PID" "$idle_seconds")"
 after_stat=$(stat_cpu_seconds "$PURRL_PID") t1=$(now)
+if [ -n "${bare_timer_pid:-}" ]; then
+    wait "$idle_bare_watch"
+    read -r bare_used bare_elapsed <"$scratch/idle-bare"
+    idle_bare=$(awk -v u="$bare_used" -v s="$bare_elapsed" 'BEGIN { printf "%.4f", 100 * u / s }')
+    kill "$bare_timer_pid"
+fi
 cpu_idle=$(awk -v u="$used" -v s="$elapsed" 'BEGIN { printf "%.4f", 100 * u / s }')
 cpu_idle_stat=$(awk -v a="$after_stat" -v b="$before_stat" -v s="$(calc "$t1 - $t0")" 'BEGIN { printf "%.3f", 100 * (a - b) / s }')
 peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$PURRL_PID/status")
@@ -56,17 +80,18 @@ cpu_bare=()
 bare=$bench_source/build/bench/bare_overlay
 if [ -x "$bare" ]; then
     for ((i = 1; i <= 3; i++)); do
-        "$bare" "$bench_source/assets/cat1.png" >/dev/null 2>&1 &
+        "$bare" "$bench_source/assets/cat1.png" >"$scratch/bare-overlay.out" 2>/dev/null &
         bare_pid=$!
         sleep 1
         read -r used elapsed <<<"$(cpu_over "$bare_pid" "$walk_seconds")"
         wait "$bare_pid"
         cpu_bare+=("$(calc "100 * $used / $elapsed")")
+        bare_peak_kb=$(awk '/^VmHWM:/ { print $2 }' "$scratch/bare-overlay.out")
     done
 fi
 
 echo "Walk benchmark: $(run_mode)"
-echo "  screen $screen with xcompmgr and a tray; $appearances appearances; idle measured over $idle_seconds s"
+echo "  screen $screen with xcompmgr, a tray and $sound; $appearances appearances; idle measured over $idle_seconds s"
 ((extra == 0)) || echo "  note: $extra more appearance(s) than asked for came during the run"
 if [ -s "$trace" ]; then
     i=0
@@ -94,5 +119,7 @@ if ((${#cpu_bare[@]})); then
         "Purrl takes $(calc "$walk_cpu / $bare_cpu") times as much"
 fi
 echo "CPU between appearances: $cpu_idle % of one core (stat ticks: $cpu_idle_stat %); target < 0.01 %: $(verdict "$cpu_idle" '<' 0.01)"
+[ -n "$idle_bare" ] && echo "  a bare Qt program with only a 5-s timer, measured alongside: $idle_bare %"
 echo "peak resident memory (VmHWM): $peak_mb MB; target < 50 MB: $(verdict "$peak_mb" '<' 50)"
+[ -n "${bare_peak_kb:-}" ] && echo "  the bare Qt overlay's peak: $(calc "$bare_peak_kb / 1024") MB"
 echo "  resident now: $rss_parts"

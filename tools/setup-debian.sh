@@ -10,8 +10,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev locales
     # run: a font with Hangul
     fonts-noto-cjk
-    # tests on a real X display, and the recording of a run without a display
+    # tests on a real X display and a private sound server, and the recording of a run without a display
     xvfb xauth xcompmgr openbox hsetroot trayer xdotool x11-utils x11-xserver-utils imagemagick ffmpeg dbus dbus-x11 python3 desktop-file-utils
+    pulseaudio pulseaudio-utils
 )
 
 missing=()

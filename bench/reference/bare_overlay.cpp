@@ -6,6 +6,7 @@
 //   bare_overlay PICTURE
 
 #include <QApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
@@ -14,6 +15,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -76,7 +79,14 @@ int main(int argc, char** argv) {
         cat.move(x, STRIP_HEIGHT - cat.height());
         bubble.move(x + cat.width() / 2 - bubble.width() / 2, STRIP_HEIGHT - cat.height() - bubble.height() - 8);
         bubble.set_opacity(progress < 0.9 ? 1.0 : (1.0 - progress) * 10);
-        if (progress >= 1) app.quit();
+        if (progress >= 1) {
+            // The peak memory, for the benchmark to set beside Purrl's.
+            QFile status("/proc/self/status");
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : status.readAll().split('\n'))
+                    if (line.startsWith("VmHWM:")) std::printf("%s\n", line.simplified().constData());
+            app.quit();
+        }
     });
     QTimer::singleShot(1000, [&] {
         clock.start();

@@ -625,3 +625,67 @@ card_area_becomes() {
     done
     return 1
 }
+
+# ---------------------------------------------------------------- sound
+
+# A private sound server whose one output can be recorded; exports PULSE_SERVER for the program.
+start_sound_server() {
+    local dir="$scratch/sound-server" i
+    mkdir -p "$dir"
+    HOME="$dir" XDG_RUNTIME_DIR="$dir" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+        --load="module-null-sink sink_name=speakers" \
+        --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" >"$dir/out" 2>&1 &
+    remember $!
+    export PULSE_SERVER="unix:$dir/native"
+    for i in $(seq 1 100); do
+        pactl info >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "the sound server did not start" >&2
+    exit 1
+}
+
+# Records what the speakers play, as 16-bit mono at 44.1 kHz, into the named file until
+# stop_recording. The recorder takes a moment to begin, so samples are timed back from the end:
+# RECORDING_STOPPED_AT is when the last one was taken.
+start_recording() {
+    parec -d speakers.monitor --format=s16le --rate=44100 --channels=1 --latency-msec=10 >"$1" &
+    RECORDER_PID=$!
+    remember $RECORDER_PID
+}
+stop_recording() {
+    RECORDING_STOPPED_AT=$(now)
+    kill "$RECORDER_PID" 2>/dev/null
+    wait "$RECORDER_PID" 2>/dev/null
+    return 0
+}
+
+# Reads a recording and the moments given after it; sample i was taken at when(i).
+RECORDING_PY='
+import array, sys
+samples = array.array("h")
+with open(sys.argv[1], "rb") as recording:
+    data = recording.read()
+samples.frombytes(data[: len(data) // 2 * 2])
+stopped = float(sys.argv[2])
+def when(index): return stopped - (len(samples) - index) / 44100
+def index_at(moment): return min(len(samples), max(0, len(samples) - int((stopped - moment) * 44100)))
+'
+
+# The loudest sample of a recording between two moments (seconds since the epoch).
+peak_between() {
+    python3 -c "$RECORDING_PY"'
+first, last = index_at(float(sys.argv[3])), index_at(float(sys.argv[4]))
+print(max((abs(value) for value in samples[first:last]), default=0))' "$1" "$RECORDING_STOPPED_AT" "$2" "$3"
+}
+
+# When a recording first gets louder than a level after a moment, in seconds since the epoch;
+# nothing when it never does.
+first_sound_after() {
+    python3 -c "$RECORDING_PY"'
+level = int(sys.argv[4])
+for index in range(index_at(float(sys.argv[3])), len(samples)):
+    if abs(samples[index]) > level:
+        print(f"{when(index):.3f}")
+        break' "$1" "$RECORDING_STOPPED_AT" "$2" "$3"
+}

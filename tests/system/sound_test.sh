@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The cat is heard: on a private sound server whose speakers are recorded, the walk's meows come
+# out from its start, at the stored volume, and fall silent when it ends.
+source "$(dirname "$0")/desktop_lib.sh"
+start_desktop
+start_sound_server
+
+# One recording of 8 s, far longer than any walk leaves it to play: if it is heard after the walk,
+# the walk did not silence it.
+long_sounds="$scratch/long-sounds"
+mkdir -p "$long_sounds"
+ffmpeg -loglevel error -stream_loop 8 -i "$PURRL_SOURCE/assets/audio/meow-long.m4a" -t 8 -c:a aac \
+    "$long_sounds/long.m4a" || { echo "could not make the long recording" >&2; exit 1; }
+
+# Plays one walk with the given stored volume (empty: the default) and, when given, a folder of
+# sounds in place of ours; sets WALK_BEGAN, WALK_ENDED, RECORDING and, from the recording, HEARD
+# (the loudest sample of the walk) and AFTER (the loudest once it has ended).
+walk_and_listen() {
+    local volume=$1 name=$2 sounds=${3:-}
+    fresh_home "$name"
+    if [ -n "$sounds" ]; then
+        rm "$RESOURCEPATH/assets"
+        mkdir -p "$RESOURCEPATH/assets"
+        ln -s "$PURRL_SOURCE"/assets/*.png "$RESOURCEPATH/assets/"
+        ln -s "$sounds" "$RESOURCEPATH/assets/audio"
+    fi
+    if [ -n "$volume" ]; then
+        mkdir -p "$HOME/.config/Purrl"
+        printf '[General]\ncatSoundVolume=%s\n' "$volume" >"$HOME/.config/Purrl/Purrl.conf"
+    fi
+    RECORDING="$scratch/$name.raw"
+    start_recording "$RECORDING"
+    start_purrl purrl
+    wait_for_count "$SCHEDULED" 1 30 || { fail "the walk with volume ${volume:-default} did not end"; return; }
+    sleep 1
+    stop_recording
+    kill "$PURRL_PID"
+    wait "$PURRL_PID" 2>/dev/null
+    WALK_BEGAN=$(log_time "$APPEARED")
+    WALK_ENDED=$(log_time "$SCHEDULED")
+    HEARD=$(peak_between "$RECORDING" "$WALK_BEGAN" "$WALK_ENDED")
+    AFTER=$(peak_between "$RECORDING" "$(calc "$WALK_ENDED + 0.3")" "$(now)")
+}
+
+walk_and_listen "" default-volume
+# The recordings are peak-normalised; at the default volume of 0.7 the loudest sample is near
+# 0.7 of full scale.
+check "the walk is heard (loudest sample $HEARD)" test "$HEARD" -gt 12000
+first_sound=$(first_sound_after "$RECORDING" "$(calc "$WALK_BEGAN - 2")" 1000)
+check "a meow comes as the cat appears (first sound $(calc "${first_sound:-0} - $WALK_BEGAN") s after the start record)" \
+    between "$(calc "${first_sound:-0} - $WALK_BEGAN")" -0.2 0.3
+loud=$HEARD
+
+walk_and_listen 0.2 low-volume "$long_sounds"
+ratio=$(calc "$HEARD / $loud")
+check "at volume 0.2 the walk sounds 0.2 / 0.7 as loud (got $ratio)" between "$ratio" 0.2 0.38
+check "a long recording stops when the walk ends (loudest sample after: $AFTER)" test "$AFTER" -lt 100
+
+walk_and_listen 0 silent
+check "at volume 0 nothing is heard (loudest sample $HEARD)" test "$HEARD" -lt 200
+finish
