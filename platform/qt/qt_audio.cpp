@@ -27,8 +27,12 @@ audio::SoundCache& decoded_sounds() {
 
 void warm_up_media() { (void)QMediaDevices::defaultAudioOutput(); }
 
-QtAudioPlayer::QtAudioPlayer(const std::string& path) : sound_(decoded_sounds().get(path)) {
-    // A file that cannot be decoded makes a player that stays silent, like a player whose file fails.
+QtAudioPlayer::QtAudioPlayer(const std::string& path) {
+    // Without a sound server, or with a file that cannot be decoded, the player stays silent, as a
+    // player whose file fails does.
+    const QAudioDevice speakers = QMediaDevices::defaultAudioOutput();
+    if (speakers.isNull()) return;
+    sound_ = decoded_sounds().get(path);
     if (!sound_) return;
     QAudioFormat format;
     format.setSampleRate(sound_->sample_rate);
@@ -37,7 +41,7 @@ QtAudioPlayer::QtAudioPlayer(const std::string& path) : sound_(decoded_sounds().
     samples_ = new QBuffer;
     samples_->setData(QByteArray::fromRawData(reinterpret_cast<const char*>(sound_->samples.data()),
                                               static_cast<qsizetype>(sound_->samples.size() * sizeof(std::int16_t))));
-    sink_ = new QAudioSink(QMediaDevices::defaultAudioOutput(), format);
+    sink_ = new QAudioSink(speakers, format);
 }
 
 QtAudioPlayer::~QtAudioPlayer() {
