@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The cat is heard: on a private sound server whose speakers are recorded, the walk's meows come
-# out from its start, at the stored volume, and fall silent when it ends.
+# out from its start, at the stored volume, fall silent when it ends, and follow the sound switch.
 source "$(dirname "$0")/desktop_lib.sh"
 start_desktop
 start_sound_server
@@ -58,4 +58,46 @@ check "a long recording stops when the walk ends (loudest sample after: $AFTER)"
 
 walk_and_listen 0 silent
 check "at volume 0 nothing is heard (loudest sample $HEARD)" test "$HEARD" -lt 200
+
+# The sound switch in the tray menu (its second entry), with the long recording: switched off
+# during a sound, the sound stops at once and nothing more plays; a walk started with sound off
+# starts silently, and once sound is on again the next sound that falls due plays.
+switch_sound() {
+    open_tray_menu || return 1
+    xdotool key Down Down Return
+    SWITCHED_AT=$(now)
+    menu_closed
+}
+fresh_home switch
+rm "$RESOURCEPATH/assets"
+mkdir -p "$RESOURCEPATH/assets"
+ln -s "$PURRL_SOURCE"/assets/*.png "$RESOURCEPATH/assets/"
+ln -s "$long_sounds" "$RESOURCEPATH/assets/audio"
+RECORDING="$scratch/switch.raw"
+start_recording "$RECORDING"
+start_purrl purrl
+check "the tray icon shows" wait_for_tray_icon
+check "the first walk starts" wait_for_count "$APPEARED" 1 15
+sleep 1
+check "sound is switched off during the first walk" switch_sound
+off_at=$SWITCHED_AT
+check "the first walk ends" wait_for_count "$SCHEDULED" 1 15
+open_tray_menu && xdotool key Down Return
+check "a second walk starts on request" wait_for_count "$APPEARED" 2 5
+sleep 0.8
+check "sound is switched on during the second walk" switch_sound
+on_at=$SWITCHED_AT
+check "the second walk ends" wait_for_count "$SCHEDULED" 2 15
+sleep 1
+stop_recording
+first_began=$(grep -- "$APPEARED" "$LOG" | head -n 1)
+first_began=$(record_time "$first_began")
+second_ended=$(log_time "$SCHEDULED")
+before_off=$(peak_between "$RECORDING" "$first_began" "$(calc "$off_at - 0.1")")
+while_off=$(peak_between "$RECORDING" "$(calc "$off_at + 0.3")" "$on_at")
+after_on=$(peak_between "$RECORDING" "$on_at" "$second_ended")
+check "the first walk is heard until sound is switched off (loudest sample $before_off)" test "$before_off" -gt 12000
+check "from the switch until sound is on again, through the end of one walk and the start of the next, all is silent (loudest sample $while_off)" \
+    test "$while_off" -lt 100
+check "switched on again, the second walk's next sound is heard (loudest sample $after_on)" test "$after_on" -gt 12000
 finish
