@@ -47,6 +47,9 @@ QtAudioPlayer::QtAudioPlayer(const std::string& path) {
 QtAudioPlayer::~QtAudioPlayer() {
     if (!sink_) return;
     sink_->stop();
+    // The buffer only borrows the decoded samples, which may go with this player.
+    samples_->close();
+    samples_->setData(QByteArray());
     dispose(sink_);
     dispose(samples_);
 }
