@@ -81,6 +81,13 @@ std::string domain_target() { return "gui/" + std::to_string(getuid()); }
 
 bool on_macos() { return constants().HOST_SYSTEM == HostSystem::MacOS; }
 
+// The session starts an autostart entry with its own environment, so the English edition names
+// itself: `PURRL_LANGUAGE=en purrl` would otherwise come back Korean at the next login.
+std::vector<std::string> autostart_command(std::vector<std::string> arguments) {
+    if (constants().IS_ENGLISH) arguments.insert(arguments.begin(), {"env", "PURRL_LANGUAGE=en"});
+    return arguments;
+}
+
 }  // namespace
 
 bool Purrl::_login_item_enabled() {
@@ -109,7 +116,8 @@ void Purrl::_enable_login_item() {
         fs::create_directories(c.LAUNCH_AGENT_DIRECTORY);
         const auto arguments = _login_program_arguments();
         const std::string content = on_macos() ? launch_agent_plist(c.LAUNCH_AGENT_LABEL, arguments)
-                                               : autostart_entry(ui_text("Purrl", "Purrl English"), arguments);
+                                               : autostart_entry(ui_text("Purrl", "Purrl English"),
+                                                                 autostart_command(arguments));
         const fs::path path = fs::absolute(c.LAUNCH_AGENT_PATH);
         fs::path temporary = path;
         temporary += ".tmp";

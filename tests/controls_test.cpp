@@ -810,10 +810,13 @@ TEST_F(ControlsLoginTest, LinuxEnableWritesTheAutostartEntryAndRunsNothing) {
 
         const std::string label = english ? "com.example.purrl.en" : "com.example.purrl";
         EXPECT_EQ(agent(), (folder / "autostart" / (label + ".desktop")).string());
+        // The English edition says so in the command: the session does not pass our environment on.
+        const std::string exec = english ? desktop_exec_value({"env", "PURRL_LANGUAGE=en", executable()})
+                                         : desktop_exec_value({executable()});
         EXPECT_EQ(read_file(agent()), "[Desktop Entry]\n"
                                       "Type=Application\n"
                                       "Name=" + std::string(english ? "Purrl English" : "Purrl") + "\n"
-                                      "Exec=" + desktop_exec_value({executable()}) + "\n"
+                                      "Exec=" + exec + "\n"
                                       "X-GNOME-Autostart-enabled=true\n");
         EXPECT_FALSE(fs::exists(temporary()));
         EXPECT_EQ(box->state(), ControlState::On);
