@@ -233,16 +233,16 @@ std::optional<std::vector<std::uint8_t>> read_movie_box(std::istream& file) {
     if (start < 0 || end < start) return std::nullopt;
     while (file) {
         const auto left = static_cast<std::uint64_t>(end - file.tellg());
-        std::array<char, 16> header{};
-        if (!file.read(header.data(), 8)) return std::nullopt;
-        auto byte = [&](int i) { return static_cast<std::uint64_t>(static_cast<std::uint8_t>(header[i])); };
-        std::uint64_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
-        const std::string_view type(header.data() + 4, 4);
+        std::array<std::uint8_t, 16> header{};
+        auto read = [&](std::size_t at) { return bool(file.read(reinterpret_cast<char*>(&header[at]), 8)); };
+        if (!read(0)) return std::nullopt;
+        Bytes fields(header);
+        std::uint64_t size = fields.u32();
+        const std::string_view type = fields.four_cc();
         std::uint64_t header_size = 8;
         if (size == 1) {
-            if (!file.read(header.data() + 8, 8)) return std::nullopt;
-            size = 0;
-            for (int i = 8; i < 16; ++i) size = size << 8 | byte(i);
+            if (!read(8)) return std::nullopt;
+            size = fields.u64();
             header_size = 16;
         }
         if (size == 0) size = left;  // the last box runs to the end of the file

@@ -12,18 +12,21 @@ mkdir -p "$long_sounds"
 ffmpeg -loglevel error -stream_loop 8 -i "$PURRL_SOURCE/assets/audio/meow-long.m4a" -t 8 -c:a aac \
     "$long_sounds/long.m4a" || { echo "could not make the long recording" >&2; exit 1; }
 
+# Gives the fresh home's resource root our pictures and the given folder of sounds.
+use_sounds() {
+    rm "$RESOURCEPATH/assets"
+    mkdir -p "$RESOURCEPATH/assets"
+    ln -s "$PURRL_SOURCE"/assets/*.png "$RESOURCEPATH/assets/"
+    ln -s "$1" "$RESOURCEPATH/assets/audio"
+}
+
 # Plays one walk with the given stored volume (empty: the default) and, when given, a folder of
 # sounds in place of ours; sets WALK_BEGAN, WALK_ENDED, RECORDING and, from the recording, HEARD
 # (the loudest sample of the walk) and AFTER (the loudest once it has ended).
 walk_and_listen() {
     local volume=$1 name=$2 sounds=${3:-}
     fresh_home "$name"
-    if [ -n "$sounds" ]; then
-        rm "$RESOURCEPATH/assets"
-        mkdir -p "$RESOURCEPATH/assets"
-        ln -s "$PURRL_SOURCE"/assets/*.png "$RESOURCEPATH/assets/"
-        ln -s "$sounds" "$RESOURCEPATH/assets/audio"
-    fi
+    [ -z "$sounds" ] || use_sounds "$sounds"
     if [ -n "$volume" ]; then
         mkdir -p "$HOME/.config/Purrl"
         printf '[General]\ncatSoundVolume=%s\n' "$volume" >"$HOME/.config/Purrl/Purrl.conf"
@@ -69,10 +72,7 @@ switch_sound() {
     menu_closed
 }
 fresh_home switch
-rm "$RESOURCEPATH/assets"
-mkdir -p "$RESOURCEPATH/assets"
-ln -s "$PURRL_SOURCE"/assets/*.png "$RESOURCEPATH/assets/"
-ln -s "$long_sounds" "$RESOURCEPATH/assets/audio"
+use_sounds "$long_sounds"
 RECORDING="$scratch/switch.raw"
 start_recording "$RECORDING"
 start_purrl purrl
