@@ -19,6 +19,7 @@ const char* level_name(Level level) {
     switch (level) {
         case Level::Debug: return "DEBUG";
         case Level::Info: return "INFO";
+        case Level::Warning: return "WARNING";
         case Level::Error: return "ERROR";
         case Level::Critical: return "CRITICAL";
     }
@@ -72,6 +73,8 @@ void write(Level level, const std::string& message) {
 }
 
 void info(const std::string& message) { write(Level::Info, message); }
+
+void warning(const std::string& message) { write(Level::Warning, message); }
 
 void error(const std::string& message, std::exception_ptr failure) {
     write(Level::Error, message + "\n" + describe_failure(failure));

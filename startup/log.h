@@ -10,7 +10,7 @@
 
 namespace purrl::log {
 
-enum class Level { Debug, Info, Error, Critical };
+enum class Level { Debug, Info, Warning, Error, Critical };
 
 // Opens (creating when needed) the log file for appending. Throws std::system_error when it cannot.
 void open(const std::filesystem::path& path);
@@ -20,6 +20,8 @@ bool is_open();
 
 void write(Level level, const std::string& message);
 void info(const std::string& message);
+// A state of the desktop that costs a feature for a while (no sound server, say), not a failure.
+void warning(const std::string& message);
 // A handled failure: the message, then the failure's description and stack trace on the lines after it.
 void error(const std::string& message, std::exception_ptr failure);
 void error(const std::string& message);

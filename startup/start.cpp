@@ -7,6 +7,7 @@
 
 #include "appearance/purrl.h"
 #include "platform/callback_guard.h"
+#include "platform/desktop_notices.h"
 #include "platform/random.h"
 #include "startup/constants.h"
 #include "startup/editions.h"
@@ -37,6 +38,40 @@ void configure_logging() {
     log::open(constants().LOG_PATH);
     std::set_terminate(log_unhandled_exception);
     log::info(log::format(ui_text("Purrl %s 시작", "Purrl %s started"), constants().APP_VERSION.c_str()));
+}
+
+// The desktop's states that come and go, and the toolkit's own complaints, in the edition's words.
+void log_desktop_notices() {
+    using platform::Notice;
+    platform::set_notice_reporter({
+        [](Notice notice) {
+            switch (notice) {
+                case Notice::SoundServerMissing:
+                    log::warning(ui_text("사운드 서버가 없어 고양이 소리를 낼 수 없음",
+                                         "No sound server: the cat stays silent until one is there"));
+                    break;
+                case Notice::SoundServerBack:
+                    log::info(ui_text("사운드 서버 연결됨: 고양이 소리를 다시 냄", "Sound server found: the cat is heard again"));
+                    break;
+                case Notice::NoTray:
+                    log::info(ui_text("시스템 트레이 없음: purrl을 다시 실행하거나 실행 아이콘의 동작으로 설정과 종료를 엶",
+                                      "No system tray: start purrl again, or use its launcher's actions, for settings and quit"));
+                    break;
+                case Notice::OverlayNeedsXwayland:
+                    log::error(ui_text("X 서버가 없어 고양이를 띄울 수 없음: Wayland 세션에서는 Xwayland가 필요함",
+                                       "No X server: the cat's overlay needs Xwayland in a Wayland session"));
+                    break;
+            }
+        },
+        [](platform::ToolkitSeverity severity, const std::string& message) {
+            const std::string text = log::format(ui_text("Qt 오류: %s", "Qt reported: %s"), message.c_str());
+            if (severity == platform::ToolkitSeverity::Fatal) {
+                log::critical(text);
+            } else {
+                log::error(text);
+            }
+        },
+    });
 }
 
 int main_loop(const PlatformFactory& make_platform) {
@@ -78,6 +113,7 @@ int start(const PlatformFactory& make_platform) {
     platform::set_callback_failure_reporter([](std::exception_ptr failure) {
         log::error(ui_text("이벤트 처리 중 오류", "A desktop callback failed"), failure);
     });
+    log_desktop_notices();
     return main_loop(make_platform);
 }
 

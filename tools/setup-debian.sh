@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config dpkg-dev file
-    qt6-base-dev qt6-multimedia-dev libqt6svg6-dev libx11-dev libxext-dev libgl-dev libfaad-dev
+    qt6-base-dev qt6-svg-dev libpulse-dev libx11-dev libxext-dev libgl-dev libfaad-dev
     libgtest-dev libgmock-dev libbenchmark-dev locales
     # run: a font with Hangul
     fonts-noto-cjk

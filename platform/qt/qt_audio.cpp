@@ -1,14 +1,11 @@
 #include "platform/qt/qt_audio.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QMediaDevices>
-#include <algorithm>
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include "platform/audio/sound_cache.h"
-#include "platform/qt/qt_dispose.h"
+#include "platform/callback_guard.h"
+#include "platform/pulse/sound_server.h"
 
 namespace purrl::platform::qt {
 namespace {
@@ -23,54 +20,27 @@ audio::SoundCache& decoded_sounds() {
     return cache;
 }
 
+pulse::SoundServer& sound_server() {
+    // Lives as long as the process: the program ends without unwinding.
+    static auto* server = new pulse::SoundServer([](std::function<void()> work) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [work = std::move(work)] { deliver(work); }, Qt::QueuedConnection);
+    });
+    return *server;
+}
+
 }  // namespace
 
-void warm_up_media() { (void)QMediaDevices::defaultAudioOutput(); }
+void warm_up_media() { sound_server().connect(); }
 
-QtAudioPlayer::QtAudioPlayer(const std::string& path) {
-    // Without a sound server, or with a file that cannot be decoded, the player stays silent, as a
-    // player whose file fails does.
-    const QAudioDevice speakers = QMediaDevices::defaultAudioOutput();
-    if (speakers.isNull()) return;
-    sound_ = decoded_sounds().get(path);
-    if (!sound_) return;
-    QAudioFormat format;
-    format.setSampleRate(sound_->sample_rate);
-    format.setChannelCount(sound_->channels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    samples_ = new QBuffer;
-    samples_->setData(QByteArray::fromRawData(reinterpret_cast<const char*>(sound_->samples.data()),
-                                              static_cast<qsizetype>(sound_->samples.size() * sizeof(std::int16_t))));
-    sink_ = new QAudioSink(speakers, format);
-}
+QtAudioPlayer::QtAudioPlayer(const std::string& path)
+    // A file that cannot be decoded gives a silent player, as a player whose file fails does.
+    : playback_(sound_server().prepare(decoded_sounds().get(path))) {}
 
-QtAudioPlayer::~QtAudioPlayer() {
-    if (!sink_) return;
-    sink_->stop();
-    // The buffer only borrows the decoded samples, which may go with this player.
-    samples_->close();
-    samples_->setData(QByteArray());
-    dispose(sink_);
-    dispose(samples_);
-}
+QtAudioPlayer::~QtAudioPlayer() = default;
 
-void QtAudioPlayer::set_volume(double volume) {
-    if (sink_) sink_->setVolume(std::clamp(volume, 0.0, 1.0));
-}
-
-void QtAudioPlayer::play() {
-    if (!sink_) return;
-    if (!started_) {
-        started_ = true;
-        samples_->open(QIODevice::ReadOnly);
-        sink_->start(samples_);
-    } else if (sink_->state() == QAudio::SuspendedState) {
-        sink_->resume();
-    }
-}
-
-void QtAudioPlayer::pause() {
-    if (sink_ && (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState)) sink_->suspend();
-}
+void QtAudioPlayer::set_volume(double volume) { playback_->set_volume(volume); }
+void QtAudioPlayer::play() { playback_->play(); }
+void QtAudioPlayer::pause() { playback_->pause(); }
 
 }  // namespace purrl::platform::qt

@@ -1,23 +1,20 @@
 #pragma once
 
-// One recording on the default audio output. Recordings are decoded in the program and played as
-// plain samples, so a sound costs a short-lived output stream and no media pipeline.
+// One recording on the desktop's sound server. Recordings are decoded in the program and sent as
+// plain samples, so a sound costs a short-lived stream and no media pipeline.
 
 #include <memory>
 #include <string>
 
 #include "platform/platform.h"
 
-class QAudioSink;
-class QBuffer;
-
-namespace purrl::platform::audio {
-struct DecodedSound;
+namespace purrl::platform::pulse {
+class Playback;
 }
 
 namespace purrl::platform::qt {
 
-// Connects to the sound system once, so the first cat does not wait for it.
+// Connects to the sound server once, so the first cat does not wait for it.
 void warm_up_media();
 
 class QtAudioPlayer final : public AudioPlayer {
@@ -32,10 +29,7 @@ public:
     void pause() override;
 
 private:
-    std::shared_ptr<const audio::DecodedSound> sound_;  // null when the file cannot be played
-    QBuffer* samples_ = nullptr;
-    QAudioSink* sink_ = nullptr;
-    bool started_ = false;
+    std::shared_ptr<pulse::Playback> playback_;
 };
 
 }  // namespace purrl::platform::qt

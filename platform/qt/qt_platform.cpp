@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/callback_guard.h"
+#include "platform/desktop_notices.h"
 #include "platform/qt/qt_audio.h"
 #include "platform/qt/qt_desktop_events.h"
 #include "platform/qt/qt_geometry.h"
@@ -139,7 +140,29 @@ private:
 }  // namespace
 }  // namespace qt
 
+namespace qt {
+namespace {
+
+QtMessageHandler toolkit_default_handler = nullptr;
+
+// Qt's errors go to our log as well as to standard error, so that a user's report carries them.
+void route_toolkit_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (toolkit_default_handler) toolkit_default_handler(type, context, text);
+    if (type == QtFatalMsg) {
+        report_toolkit_message(ToolkitSeverity::Fatal, text.toStdString());
+    } else if (type == QtCriticalMsg) {
+        report_toolkit_message(ToolkitSeverity::Error, text.toStdString());
+    } else if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"))) {
+        // Qt only warns here, then ends the process itself: for us it is the end.
+        report_toolkit_message(ToolkitSeverity::Fatal, text.toStdString());
+    }
+}
+
+}  // namespace
+}  // namespace qt
+
 std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv) {
+    qt::toolkit_default_handler = qInstallMessageHandler(qt::route_toolkit_message);
     // The walking cat repaints small areas sixty times a second, each overlapping the last. Over
     // shared memory Qt must wait for the X server before every such repaint; sending the few
     // pixels over the socket costs a third less.

@@ -628,21 +628,37 @@ card_area_becomes() {
 
 # ---------------------------------------------------------------- sound
 
-# A private sound server whose one output can be recorded; exports PULSE_SERVER for the program.
+# Where the private sound server listens; exported so the program looks there even before it runs.
+use_sound_server_address() {
+    SOUND_SERVER_DIR="$scratch/sound-server"
+    mkdir -p "$SOUND_SERVER_DIR"
+    export PULSE_SERVER="unix:$SOUND_SERVER_DIR/native"
+}
+
+# A private sound server whose one output can be recorded; exports PULSE_SERVER for the program and
+# sets SOUND_SERVER_PID. Can be started again after stop_sound_server.
 start_sound_server() {
-    local dir="$scratch/sound-server" i
-    mkdir -p "$dir"
-    HOME="$dir" XDG_RUNTIME_DIR="$dir" pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-        --load="module-null-sink sink_name=speakers" \
-        --load="module-native-protocol-unix socket=$dir/native auth-anonymous=1" >"$dir/out" 2>&1 &
-    remember $!
-    export PULSE_SERVER="unix:$dir/native"
+    local i
+    use_sound_server_address
+    HOME="$SOUND_SERVER_DIR" XDG_RUNTIME_DIR="$SOUND_SERVER_DIR" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+        --use-pid-file=no --load="module-null-sink sink_name=speakers" \
+        --load="module-native-protocol-unix socket=$SOUND_SERVER_DIR/native auth-anonymous=1" \
+        >>"$SOUND_SERVER_DIR/out" 2>&1 &
+    SOUND_SERVER_PID=$!
+    remember $SOUND_SERVER_PID
     for i in $(seq 1 100); do
         pactl info >/dev/null 2>&1 && return 0
         sleep 0.1
     done
     echo "the sound server did not start" >&2
     exit 1
+}
+
+stop_sound_server() {
+    kill "$SOUND_SERVER_PID" 2>/dev/null
+    wait "$SOUND_SERVER_PID" 2>/dev/null
+    rm -f "$SOUND_SERVER_DIR/native"
+    return 0
 }
 
 # Records what the speakers play, as 16-bit mono at 44.1 kHz, into the named file until
