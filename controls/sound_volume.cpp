@@ -3,6 +3,8 @@
 
 #include "appearance/purrl.h"
 #include "controls/sound_volume_rules.h"
+#include "startup/constants.h"
+#include "startup/log.h"
 
 namespace purrl {
 
@@ -14,7 +16,10 @@ double read_stored_volume(platform::Platform& platform) {
 void Purrl::_set_sound_volume(double value) {
     sound_volume = clamp_volume(value);
     // Stored unrounded and at every call, also when nothing changed.
-    platform_.set_double(VOLUME_DEFAULTS_KEY, sound_volume);
+    if (const auto problem = platform_.set_double(VOLUME_DEFAULTS_KEY, sound_volume)) {
+        // The volume still holds for this run; the user should learn why it will not come back.
+        log::error(log::format(ui_text("음량을 저장하지 못했습니다: %s", "Could not store the volume: %s"), problem->c_str()));
+    }
     // A paused player gets it too, so the next sound it makes is at the new volume.
     if (audio_player) audio_player->set_volume(sound_volume);
 }

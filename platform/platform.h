@@ -257,7 +257,8 @@ public:
     // User defaults: the program's own stored preferences.
     virtual bool has_default(const std::string& key) = 0;
     virtual double double_for_key(const std::string& key) = 0;  // 0 when the stored value is not a number
-    virtual void set_double(const std::string& key, double value) = 0;
+    // Stores at once; when the store fails, says why (naming the file) and the value is not kept.
+    virtual std::optional<std::string> set_double(const std::string& key, double value) = 0;
 
     // URLs: a URL from its text, or nothing when the text is not a valid URL; and handing one to the desktop.
     virtual std::optional<std::string> url_with_string(const std::string& text) = 0;

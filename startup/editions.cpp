@@ -19,7 +19,9 @@ std::optional<std::string> environment(const char* name) {
 }
 
 std::filesystem::path home_folder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    // A relative HOME would put our files wherever we happen to be started; like an unset one, it
+    // gives way to the account's home folder.
+    if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
     throw Failure("cannot find the home folder");
 }

@@ -6,8 +6,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <system_error>
+#include <stdexcept>
 
+#include "platform/regular_file.h"
 #include "startup/failure.h"
 
 namespace purrl::log {
@@ -43,8 +44,10 @@ void write_all(int fd, const std::string& text) {
 }  // namespace
 
 void open(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open log file " + path.string());
+    // A named pipe or a link in the log's place is not our log: never block on it or write through it.
+    const files::Opened log_file = files::open_regular(path, O_WRONLY | O_APPEND | O_CREAT, 0644, files::Links::Refuse);
+    if (log_file.fd < 0) throw std::runtime_error("cannot open log file " + path.string() + ": " + log_file.problem);
+    const int fd = log_file.fd;
     close();
     log_fd = fd;
 }

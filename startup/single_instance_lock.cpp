@@ -1,10 +1,13 @@
 #include "startup/single_instance_lock.h"
 
+#include "platform/regular_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -20,8 +23,11 @@ std::optional<int> acquire_single_instance_lock(const std::filesystem::path& loc
     std::filesystem::create_directories(lock_directory);
 
     // Read and append, never truncate on open: a second process must leave the holder's pid alone.
-    const int fd = ::open(lock_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) fail("cannot open lock file " + lock_path.string());
+    // Only a regular file of our own is the lock: through a link we would truncate someone's file,
+    // and a named pipe there would hold us up.
+    const files::Opened lock = files::open_regular(lock_path, O_RDWR | O_APPEND | O_CREAT, 0644, files::Links::Refuse);
+    if (lock.fd < 0) throw std::runtime_error("cannot open lock file " + lock_path.string() + ": " + lock.problem);
+    const int fd = lock.fd;
 
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int reason = errno;

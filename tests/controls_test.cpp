@@ -643,6 +643,25 @@ TEST_F(ControlsTest, EveryDragStepReachesThePausedPlayerAndTheStore) {
     EXPECT_EQ(log_lines().size(), 0u);  // nothing about the volume is logged
 }
 
+TEST_F(ControlsTest, AVolumeThatCannotBeStoredStillAppliesAndLogsWhyEachTime) {
+    purrl._make_settings_window();
+    purrl.audio_player = desktop.make_audio_player("meow.m4a");
+    const auto player = desktop.live_players().front();
+    desktop.store_failure = "/home/u/.config/Purrl/Purrl.conf: Is a directory";
+
+    slider()->drag_to(0.3);
+    field()->type_and_commit("55");
+    EXPECT_EQ(purrl.sound_volume, 0.55);
+    EXPECT_EQ(player->volume(), 0.55);
+    EXPECT_EQ(desktop.defaults.count(VOLUME_DEFAULTS_KEY), 0u);
+    EXPECT_EQ(count_lines("ERROR 음량을 저장하지 못했습니다: /home/u/.config/Purrl/Purrl.conf: Is a directory"), 2);
+
+    desktop.store_failure.reset();
+    slider()->drag_to(0.6);
+    EXPECT_EQ(std::get<double>(desktop.defaults[VOLUME_DEFAULTS_KEY]), 0.6);
+    EXPECT_EQ(log_lines().size(), 2u);  // a store that works again is not logged
+}
+
 // ================================================================ launch at login
 
 class ControlsLoginTest : public ControlsTest {

@@ -5,14 +5,19 @@
 #include <ostream>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
+#include <functional>
+#include <vector>
 
 #include "startup/editions.h"
 #include "startup/log.h"
 #include "startup/places.h"
 #include "startup/single_instance_lock.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace purrl::testing {
@@ -205,6 +210,55 @@ TEST(Startup, TheLockFolderIsCreatedAndFailuresAreReported) {
     folder.write("blocker", "a file where a folder should be");
     EXPECT_THROW(acquire_single_instance_lock(folder / "blocker/Purrl", folder / "blocker/Purrl/purrl.lock"),
                  std::exception);
+}
+
+// What a user or a mishap may leave where the lock or the log should be: each is refused at once,
+// with the reason, and nothing behind it is touched.
+TEST(Startup, TheLockAndTheLogAreOnlyEverRegularFilesOfTheirOwn) {
+    TempFolder folder;
+    const auto victim = folder.write("notes.txt", "precious");
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"link", [&](const auto& at) { std::filesystem::create_symlink(victim, at); }, "is a symbolic link"},
+        {"pipe", [](const auto& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "is a named pipe"},
+        {"folder", [](const auto& at) { std::filesystem::create_directory(at); }, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = folder / c.name;
+        std::filesystem::create_directories(dir);
+        c.make(dir / "purrl.lock");
+        c.make(dir / "purrl.log");
+        try {
+            acquire_single_instance_lock(dir, dir / "purrl.lock");
+            ADD_FAILURE() << "the lock was taken";
+        } catch (const std::exception& failure) {
+            EXPECT_NE(std::string(failure.what()).find(c.reason), std::string::npos) << failure.what();
+        }
+        try {
+            log::open(dir / "purrl.log");
+            ADD_FAILURE() << "the log was opened";
+            log::close();
+        } catch (const std::exception& failure) {
+            EXPECT_NE(std::string(failure.what()).find(c.reason), std::string::npos) << failure.what();
+        }
+    }
+    EXPECT_EQ(read_file(victim), "precious");
+}
+
+TEST(Startup, ARelativeOrEmptyHomeCountsAsUnset) {
+    const std::string account_home = getpwuid(getuid())->pw_dir;
+    for (const std::string home : {"relhome", "", "./x"}) {
+        SCOPED_TRACE(home);
+        ScopedEnv env("HOME", home);
+        EXPECT_EQ(read_start_inputs().places.home, account_home);
+    }
+    ScopedEnv env("HOME", "/somewhere/else");
+    EXPECT_EQ(read_start_inputs().places.home, "/somewhere/else");
 }
 
 }  // namespace

@@ -170,7 +170,11 @@ double FakePlatform::double_for_key(const std::string& key) {
     return 0.0;  // a stored text does not read as a number
 }
 
-void FakePlatform::set_double(const std::string& key, double value) { defaults[key] = value; }
+std::optional<std::string> FakePlatform::set_double(const std::string& key, double value) {
+    if (store_failure) return store_failure;
+    defaults[key] = value;
+    return std::nullopt;
+}
 
 std::optional<std::string> FakePlatform::url_with_string(const std::string& text) {
     // A scheme, then only characters a URL may hold (anything else must come percent-encoded).

@@ -69,7 +69,7 @@ public:
     MenuRef make_menu(const std::string& title) override;
     bool has_default(const std::string& key) override { return defaults.count(key) != 0; }
     double double_for_key(const std::string& key) override;
-    void set_double(const std::string& key, double value) override;
+    std::optional<std::string> set_double(const std::string& key, double value) override;
     std::optional<std::string> url_with_string(const std::string& text) override;
     bool open_url(const std::string& url) override;
 
@@ -102,6 +102,8 @@ public:
     std::optional<Rect> screen = make_rect(0, 0, 1440, 900);
     std::map<std::string, Size> image_sizes;  // images by path; other paths are read from disk (PNG header)
     std::map<std::string, std::variant<double, std::string>> defaults;
+    // When set, every store fails with this reason and keeps nothing.
+    std::optional<std::string> store_failure;
     std::vector<std::string> opened_urls;
     bool open_url_answer = true;
     bool activation_policy_regular = false;

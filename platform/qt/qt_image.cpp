@@ -1,10 +1,22 @@
 #include "platform/qt/qt_image.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageReader>
 #include <QPixmap>
 #include <algorithm>
 
+#include "platform/regular_file.h"
+
 namespace purrl::platform::qt {
+namespace {
+
+// Far beyond any cat or icon, far below what would hurt: a picture past these is unloadable.
+constexpr int LARGEST_PICTURE_SIDE = 2048;
+constexpr qint64 LARGEST_PICTURE_PIXEL_BYTES = 16 * 1024 * 1024;
+constexpr std::size_t LARGEST_PICTURE_FILE_BYTES = 16 * 1024 * 1024;
+
+}  // namespace
 
 Picture::Picture(QImage pixels) : pixels_(std::move(pixels)) {}
 
@@ -41,7 +53,22 @@ QIcon icon_from_picture(const Picture& picture) {
 }
 
 std::shared_ptr<QtImage> load_qt_image(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
+    // Read without blocking and only from a regular file: a named pipe in the assets folder must
+    // not stop the program.
+    const auto content = files::read_regular(path, LARGEST_PICTURE_FILE_BYTES);
+    if (!content) return nullptr;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(content->data()),
+                                               static_cast<qsizetype>(content->size()));
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
+    QImageReader reader(&file);
+    // The header tells the size: a small file can unpack to gigabytes, so judge before decoding.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > LARGEST_PICTURE_SIDE || size.height() > LARGEST_PICTURE_SIDE ||
+        qint64(size.width()) * size.height() * 4 > LARGEST_PICTURE_PIXEL_BYTES) {
+        return nullptr;
+    }
+    reader.setAllocationLimit(LARGEST_PICTURE_PIXEL_BYTES / (1024 * 1024) + 1);
     QImage pixels = reader.read();
     if (pixels.isNull()) return nullptr;
     // Premultiplied is what the raster painter draws fastest.

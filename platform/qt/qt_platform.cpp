@@ -1,6 +1,10 @@
 #include "platform/qt/qt_platform.h"
 
+#include <unistd.h>
+
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QDesktopServices>
 #include <QIcon>
 #include <QPixmap>
@@ -9,7 +13,9 @@
 #include <QUrl>
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/callback_guard.h"
 #include "platform/desktop_notices.h"
@@ -25,6 +31,16 @@
 namespace purrl::platform {
 namespace qt {
 namespace {
+
+// The likely reason a settings file could not be written, as the system words it.
+std::string why_not_stored(const QString& file) {
+    const QFileInfo info(file);
+    if (info.isDir()) return std::strerror(EISDIR);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    if (::access(folder.constData(), W_OK) != 0) return info.absolutePath().toStdString() + ": " + std::strerror(errno);
+    if (info.exists() && ::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0) return std::strerror(errno);
+    return "the file could not be written";
+}
 
 double seconds_of(auto duration) { return std::chrono::duration<double>(duration).count(); }
 
@@ -113,9 +129,14 @@ public:
         return number ? value : 0.0;
     }
 
-    void set_double(const std::string& key, double value) override {
-        settings_.setValue(QString::fromStdString(key), value);
-        settings_.sync();
+    std::optional<std::string> set_double(const std::string& key, double value) override {
+        // A store of its own: a settings object remembers its first failure for good, and a store
+        // that works again must say so.
+        QSettings store(QStringLiteral("Purrl"), QStringLiteral("Purrl"));
+        store.setValue(QString::fromStdString(key), value);
+        store.sync();
+        if (store.status() == QSettings::NoError) return std::nullopt;
+        return store.fileName().toStdString() + ": " + why_not_stored(store.fileName());
     }
 
     std::optional<std::string> url_with_string(const std::string& text) override {
