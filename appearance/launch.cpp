@@ -34,6 +34,7 @@ void Purrl::applicationDidFinishLaunching() {
 
     _make_menu_bar();
     _make_settings_window();
+    platform_.listen_for_requests([this](platform::Request request) { _answer_request(request); });
     _schedule_animation(2.0);
 }
 

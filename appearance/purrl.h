@@ -68,6 +68,7 @@ public:
     platform::MenuItemRef _add_menu_item(platform::Menu& menu, const std::string& title, void (Purrl::*action)());
     void toggleSound();
     void quitApp();
+    void _answer_request(platform::Request request);
     void _make_settings_window();
     void openSettings();
     void toggleDonationAddress();

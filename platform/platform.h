@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/request_channel.h"
 
 namespace purrl::platform {
 
@@ -263,6 +264,10 @@ public:
     // URLs: a URL from its text, or nothing when the text is not a valid URL; and handing one to the desktop.
     virtual std::optional<std::string> url_with_string(const std::string& text) = 0;
     virtual bool open_url(const std::string& url) = 0;
+
+    // Linux: what a second start of the program asks of this one (request_channel.h). Where the
+    // system reopens a running program itself (macOS), nothing ever arrives.
+    virtual void listen_for_requests(std::function<void(Request)> handler) = 0;
 };
 
 }  // namespace purrl::platform

@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
     setenv("PURRL_LANGUAGE", "en", 1);
-    return purrl::start([&] { return purrl::platform::make_qt_platform(argc, argv); });
+    return purrl::start(argc, argv, [&] { return purrl::platform::make_qt_platform(argc, argv); });
 }

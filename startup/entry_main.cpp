@@ -4,5 +4,5 @@
 #include "startup/start.h"
 
 int main(int argc, char** argv) {
-    return purrl::start([&] { return purrl::platform::make_qt_platform(argc, argv); });
+    return purrl::start(argc, argv, [&] { return purrl::platform::make_qt_platform(argc, argv); });
 }

@@ -9,6 +9,7 @@
 #include "platform/callback_guard.h"
 #include "platform/desktop_notices.h"
 #include "platform/random.h"
+#include "startup/command_line.h"
 #include "startup/constants.h"
 #include "startup/editions.h"
 #include "startup/failure.h"
@@ -20,6 +21,14 @@ namespace {
 
 // The lock stays open, and so held, until the process ends.
 int instance_lock = -1;
+
+void hand_over(platform::Request request) {
+#ifdef __linux__
+    platform::send_request(platform::request_socket_path(), request);
+#else
+    (void)request;  // the system brings the running program forward itself
+#endif
+}
 
 int fail_before_log(const char* what) {
     std::fprintf(stderr, "purrl: %s\n", what);
@@ -88,20 +97,35 @@ int main_loop(const PlatformFactory& make_platform) {
     }
 }
 
-int start(const PlatformFactory& make_platform) {
+int start(int argc, const char* const* argv, const PlatformFactory& make_platform) {
     try {
         set_constants(fix_constants(read_start_inputs()));
     } catch (const std::exception& failure) {
         return fail_before_log(failure.what());
     }
 
+    const Command command = read_command_line(argc, argv);
+    if (command.kind != Command::Kind::Run) {
+        const std::string text = command.kind == Command::Kind::Help
+                                     ? help_text(std::filesystem::path(argc > 0 ? argv[0] : "purrl").filename().string())
+                                     : version_text();
+        std::fputs(text.c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+
     try {
         const auto lock = acquire_single_instance_lock(constants().LOCK_DIRECTORY, constants().LOCK_PATH);
-        if (!lock) return EXIT_SUCCESS;  // another Purrl runs: leave quietly
+        if (!lock) {
+            // Another Purrl runs: hand it the request and leave quietly, whether or not it answered.
+            hand_over(command.request);
+            return EXIT_SUCCESS;
+        }
         instance_lock = *lock;
     } catch (const std::exception& failure) {
         return fail_before_log(failure.what());
     }
+    // Asked to end a Purrl when none runs: there is nothing to start.
+    if (command.request_named && command.request == platform::Request::Quit) return EXIT_SUCCESS;
 
     try {
         configure_logging();

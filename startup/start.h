@@ -11,9 +11,10 @@ namespace purrl {
 
 using PlatformFactory = std::function<std::unique_ptr<platform::Platform>()>;
 
-// Fixes the edition and the paths, takes the single-instance lock, opens the log and runs the
+// Fixes the edition and the paths, answers --help and --version, takes the single-instance lock
+// (or hands the command line's request to the Purrl that holds it), opens the log and runs the
 // program on the desktop that `make_platform` brings up. Returns the process's exit status.
-int start(const PlatformFactory& make_platform);
+int start(int argc, const char* const* argv, const PlatformFactory& make_platform);
 
 // Opens the log, installs the handler of unhandled failures and writes the start record.
 void configure_logging();

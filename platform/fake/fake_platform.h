@@ -70,6 +70,12 @@ public:
     bool has_default(const std::string& key) override { return defaults.count(key) != 0; }
     double double_for_key(const std::string& key) override;
     std::optional<std::string> set_double(const std::string& key, double value) override;
+    void listen_for_requests(std::function<void(Request)> handler) override { request_handler = std::move(handler); }
+    // A second start's request, as the running program receives it.
+    void receive_request(Request request) {
+        if (request_handler) request_handler(request);
+    }
+    std::function<void(Request)> request_handler;
     std::optional<std::string> url_with_string(const std::string& text) override;
     bool open_url(const std::string& url) override;
 

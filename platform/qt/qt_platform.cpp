@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSettings>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/callback_guard.h"
 #include "platform/desktop_notices.h"
@@ -23,6 +25,7 @@
 #include "platform/qt/qt_desktop_events.h"
 #include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_image.h"
+#include "platform/qt/qt_request_listener.h"
 #include "platform/qt/qt_status_item.h"
 #include "platform/qt/qt_timers.h"
 #include "platform/qt/qt_views.h"
@@ -46,6 +49,7 @@ double seconds_of(auto duration) { return std::chrono::duration<double>(duration
 
 // After the settings window is up, well before the first cat at 2 s.
 constexpr int MEDIA_WARM_UP_DELAY_MS = 300;
+constexpr int TRAY_GRACE_MS = 5000;
 
 class QtPlatform final : public Platform {
 public:
@@ -108,6 +112,12 @@ public:
     AudioPlayerRef make_audio_player(const std::string& path) override { return std::make_shared<QtAudioPlayer>(path); }
 
     WindowRef make_window(Rect content_rect, WindowStyle style) override {
+        // A borderless window is the cat's overlay: above everything, placed by us, letting clicks
+        // through. Only an X server gives a window all that; a Wayland client would get a plain
+        // window wherever the compositor likes, taking every click.
+        if (style.borderless() && QGuiApplication::platformName() != QLatin1String("xcb")) {
+            throw std::runtime_error("the overlay needs an X server (Xwayland in a Wayland session)");
+        }
         return std::make_shared<QtWindow>(content_rect, style, key_window_);
     }
     ViewRef make_view(Rect frame) override { return std::make_shared<QtPlainView>(frame); }
@@ -118,7 +128,16 @@ public:
     std::shared_ptr<Button> make_button(Rect frame) override { return std::make_shared<QtButton>(frame); }
     std::shared_ptr<Slider> make_slider(Rect frame) override { return std::make_shared<QtSlider>(frame); }
 
-    StatusItemRef make_status_item() override { return std::make_shared<QtStatusItem>(); }
+    StatusItemRef make_status_item() override {
+        if (!tray_watched_) {
+            tray_watched_ = true;
+            // A tray may come up a little after us at login; only when none has by then is it missing.
+            QTimer::singleShot(TRAY_GRACE_MS, &application_, [] {
+                if (!QSystemTrayIcon::isSystemTrayAvailable()) report(Notice::NoTray);
+            });
+        }
+        return std::make_shared<QtStatusItem>();
+    }
     MenuRef make_menu(const std::string& title) override { return std::make_shared<QtMenu>(title); }
 
     bool has_default(const std::string& key) override { return settings_.contains(QString::fromStdString(key)); }
@@ -149,6 +168,14 @@ public:
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
     }
 
+    void listen_for_requests(std::function<void(Request)> handler) override {
+#ifdef __linux__
+        requests_ = std::make_unique<RequestListener>(request_socket_path(), std::move(handler));
+#else
+        (void)handler;  // the system reopens a running program itself
+#endif
+    }
+
 private:
     // Declared first, destroyed last: everything below needs the application.
     QApplication application_;
@@ -156,6 +183,8 @@ private:
     KeyWindow key_window_;
     DesktopEvents events_;
     TimerRegistry timers_;
+    std::unique_ptr<RequestListener> requests_;
+    bool tray_watched_ = false;
 };
 
 }  // namespace
@@ -165,6 +194,10 @@ namespace qt {
 namespace {
 
 QtMessageHandler toolkit_default_handler = nullptr;
+
+bool wayland_session() {
+    return qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
 
 // Qt's errors go to our log as well as to standard error, so that a user's report carries them.
 void route_toolkit_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -188,6 +221,15 @@ std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv) {
     // shared memory Qt must wait for the X server before every such repaint; sending the few
     // pixels over the socket costs a third less.
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // In a Wayland session the overlay runs on Xwayland: only X11 lets a window stay above the others
+    // at a place of its choosing and let clicks through. The user's own choice of platform stands.
+    if (qt::wayland_session() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        } else {
+            report(Notice::OverlayNeedsXwayland);
+        }
+    }
     // Without a session bus, libdbus (asked by Qt itself) would start one through the X display
     // that outlives us. No bus is a normal state here; keep it that way.
     if (!qt::session_bus_configured()) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");

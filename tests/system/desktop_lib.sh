@@ -95,7 +95,7 @@ start_tray() {
     [ -n "$TRAY_PANEL" ] || { echo "the system tray did not start" >&2; exit 1; }
 }
 
-# The whole desktop; "--no-compositor" leaves the compositor out.
+# The whole desktop; "--no-compositor" leaves the compositor out, "--no-tray" the tray.
 start_desktop() {
     start_display "${SCREEN_WIDTH}x${SCREEN_HEIGHT}"
     start_system_bus
@@ -106,7 +106,7 @@ start_desktop() {
     DESKTOP_WINDOW=$(find_window "$DESKTOP_NAME")
     [ -n "$DESKTOP_WINDOW" ] || { echo "the desktop picture did not show" >&2; exit 1; }
     [ "${1:-}" = --no-compositor ] || start_compositor
-    start_tray
+    [ "${1:-}" = --no-tray ] || start_tray
     # The picture must be on the screen before anyone compares against it.
     bottom_strip "$scratch/desktop.png" "$scratch/desktop-strip.png"
     local try

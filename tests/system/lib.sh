@@ -40,7 +40,10 @@ start_display() {
 fresh_home() {
     export HOME="$scratch/home-$1"
     mkdir -p "$HOME"
-    unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR PURRL_LANGUAGE
+    unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME PURRL_LANGUAGE
+    # A session's own runtime folder, where a running Purrl takes requests from a second start.
+    export XDG_RUNTIME_DIR="$scratch/runtime-$1"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     export RESOURCEPATH="$scratch/root-$1"
     mkdir -p "$RESOURCEPATH"
     ln -sfn "$PURRL_SOURCE/assets" "$RESOURCEPATH/assets"

@@ -74,6 +74,8 @@ shoot "$scratch/reopened-full.png"
 convert "$scratch/reopened-full.png" -crop "$settings_box" +repage "$scratch/reopened.png"
 check "the third entry brings the settings window back in front" same_picture "$scratch/settings.png" "$scratch/reopened.png"
 
+check "with a tray there, nothing says one is missing" test "$(count_lines ' INFO 시스템 트레이 없음')" -eq 0
+
 # "Quit Purrl", below the separator, ends the program with status 0.
 check "the menu opens again" open_tray_menu
 xdotool key Down Down Down Down Return

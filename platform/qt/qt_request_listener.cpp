@@ -1,0 +1,96 @@
+#include "platform/qt/qt_request_listener.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <string>
+
+#include "platform/callback_guard.h"
+
+namespace purrl::platform::qt {
+namespace {
+
+// A request is a dozen bytes sent at once; anything taking longer or saying more is not one of ours.
+constexpr int CLIENT_DEADLINE_MS = 2000;
+constexpr std::size_t LONGEST_LINE = 64;
+constexpr int MOST_CLIENTS = 8;
+
+// One connected client: reads its line without blocking, answers it at most once, then goes.
+class Client final : public QObject {
+public:
+    Client(int fd, QObject* parent, std::function<void(Request)> handler, std::function<void()> gone)
+        : QObject(parent), fd_(fd), handler_(std::move(handler)), gone_(std::move(gone)) {
+        notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, [this] { read(); });
+        QTimer::singleShot(CLIENT_DEADLINE_MS, this, [this] { finish(); });
+    }
+    ~Client() override {
+        if (fd_ >= 0) ::close(fd_);
+        gone_();
+    }
+
+private:
+    void read() {
+        char chunk[LONGEST_LINE];
+        const ssize_t got = ::recv(fd_, chunk, LONGEST_LINE - received_.size(), MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+        if (got <= 0) return finish();
+        received_.append(chunk, static_cast<std::size_t>(got));
+        const auto end = received_.find('\n');
+        if (end != std::string::npos) {
+            if (const auto request = parse_request_line(std::string_view(received_).substr(0, end + 1))) {
+                if (end + 1 == received_.size()) deliver([this, r = *request] { handler_(r); });
+            }
+            return finish();
+        }
+        if (received_.size() >= LONGEST_LINE) finish();
+    }
+
+    void finish() {
+        if (done_) return;
+        done_ = true;
+        notifier_->setEnabled(false);
+        deleteLater();
+    }
+
+    int fd_;
+    std::function<void(Request)> handler_;
+    std::function<void()> gone_;
+    QSocketNotifier* notifier_ = nullptr;
+    std::string received_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+RequestListener::RequestListener(const std::filesystem::path& socket, Handler handler)
+    : handler_(std::move(handler)) {
+    listening_ = listen_for_requests(socket);
+    if (listening_ < 0) return;
+    notifier_ = new QSocketNotifier(listening_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { accept_clients(); });
+}
+
+RequestListener::~RequestListener() {
+    if (listening_ >= 0) ::close(listening_);
+}
+
+void RequestListener::accept_clients() {
+    for (;;) {
+        const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        // Only our own user may ask; the folder keeps others out, this makes sure.
+        const auto peer = peer_user(fd);
+        if (!peer || *peer != ::getuid() || clients_ >= MOST_CLIENTS) {
+            ::close(fd);
+            continue;
+        }
+        ++clients_;
+        new Client(fd, this, handler_, [this] { --clients_; });
+    }
+}
+
+}  // namespace purrl::platform::qt
