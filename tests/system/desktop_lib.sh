@@ -82,7 +82,8 @@ start_system_bus() {
 
 start_compositor() {
     xcompmgr >/dev/null 2>&1 &
-    remember $!
+    COMPOSITOR_PID=$!
+    remember $COMPOSITOR_PID
     # xcompmgr names the window that holds the compositing selection after itself.
     timeout 20 xdotool search --sync --name '^xcompmgr$' >/dev/null 2>&1 || { echo "xcompmgr did not start" >&2; exit 1; }
 }

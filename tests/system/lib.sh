@@ -30,7 +30,8 @@ start_display() {
     local fifo="$scratch/displayfd"
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    remember $!
+    X_SERVER_PID=$!
+    remember $X_SERVER_PID
     local number
     read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; exit 1; }
     export DISPLAY=":$number"
