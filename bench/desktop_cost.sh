@@ -18,12 +18,13 @@ walks_per_hour=$(calc "3600 / (300 + $walk_seconds)")
 
 # The CPU % of one core of each given process over the same seconds, as "process x_server compositor".
 cpu_of_three() {
-    local seconds=$1 a=$2 b=$3 c=${4:-} i=0 pid
+    local seconds=$1 a=$2 b=$3 c=${4:-} i=0 pid watchers=()
     for pid in $a $b $c; do
         i=$((i + 1))
         cpu_over "$pid" "$seconds" >"$scratch/three-$i" &
+        watchers+=($!)
     done
-    wait
+    wait "${watchers[@]}"
     for ((j = 1; j <= 3; j++)); do
         if [ -s "$scratch/three-$j" ] && ((j <= i)); then
             awk '{ printf "%.3f ", 100 * $1 / $2 }' "$scratch/three-$j"
