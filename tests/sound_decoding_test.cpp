@@ -140,8 +140,8 @@ TEST(Mp4AudioTrack, RefusesTablesThatDoNotAddUp) {
 
 // ---------------------------------------------------------------- decoding our recordings
 
-TEST(DecodedSound, EveryRecordingDecodesToAShortLoudSound) {
-    ASSERT_GE(recordings().size(), 4u);
+TEST(DecodedSound, EveryRecordingDecodesToAShortClearSound) {
+    ASSERT_GE(recordings().size(), 7u);
     for (const auto& file : recordings()) {
         SCOPED_TRACE(file.filename().string());
         const auto sound = decode_m4a(file, 10.0);
@@ -152,7 +152,10 @@ TEST(DecodedSound, EveryRecordingDecodesToAShortLoudSound) {
         EXPECT_LT(sound->seconds(), 1.6);  // the encoder adds a frame or two of padding
         int peak = 0;
         for (auto sample : sound->samples) peak = std::max(peak, std::abs(int(sample)));
-        EXPECT_GT(peak, 20000) << "peak-normalised recordings are loud";
+        // Brought to one loudness rather than one peak: a long, even meow peaks lower than a short
+        // one, but none is faint and none clips.
+        EXPECT_GT(peak, 10000);
+        EXPECT_LT(peak, 32000);
     }
 }
 
