@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The cat is heard: on a private sound server whose speakers are recorded, the walk's meows come
-# out from its start, at the stored volume, fall silent when it ends, and follow the sound switch.
+# out from its start, at the stored volume, fall silent when it ends, and follow the sound switch;
+# a recording the user saved as Apple Lossless is heard as well as our AAC ones.
 source "$(dirname "$0")/desktop_lib.sh"
 start_desktop
 start_sound_server
@@ -11,6 +12,14 @@ long_sounds="$scratch/long-sounds"
 mkdir -p "$long_sounds"
 ffmpeg -loglevel error -stream_loop 8 -i "$PURRL_SOURCE/assets/audio/meow-long.m4a" -t 8 -c:a aac \
     "$long_sounds/long.m4a" || { echo "could not make the long recording" >&2; exit 1; }
+
+# One of our meows saved as Apple Lossless, the way a user's own lossless recording comes.
+lossless_sounds="$scratch/lossless-sounds"
+mkdir -p "$lossless_sounds"
+ffmpeg -loglevel error -i "$PURRL_SOURCE/assets/audio/meow-short.m4a" -c:a alac "$lossless_sounds/meow.m4a" ||
+    { echo "could not make the Apple Lossless recording" >&2; exit 1; }
+codec=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$lossless_sounds/meow.m4a")
+[ "$codec" = alac ] || { echo "the lossless recording holds '$codec', not alac" >&2; exit 1; }
 
 # The loudest sample of a recording, as a 16-bit value.
 peak_of() {
@@ -64,6 +73,14 @@ heard_at_least=$(calc "0.7 * 0.9 * $quietest_peak" | cut -d. -f1)
 check "the walk is heard (loudest sample $HEARD, at least $heard_at_least)" test "$HEARD" -gt "$heard_at_least"
 first_sound=$(first_sound_after "$RECORDING" "$(calc "$WALK_BEGAN - 2")" 1000)
 check "a meow comes as the cat appears (first sound $(calc "${first_sound:-0} - $WALK_BEGAN") s after the start record)" \
+    between "$(calc "${first_sound:-0} - $WALK_BEGAN")" -0.2 0.3
+
+walk_and_listen "" lossless "$lossless_sounds"
+lossless_at_least=$(calc "0.7 * 0.9 * $(peak_of "$lossless_sounds/meow.m4a")" | cut -d. -f1)
+check "an Apple Lossless recording is heard (loudest sample $HEARD, at least $lossless_at_least)" \
+    test "$HEARD" -gt "$lossless_at_least"
+first_sound=$(first_sound_after "$RECORDING" "$(calc "$WALK_BEGAN - 2")" 1000)
+check "the lossless meow comes as the cat appears (first sound $(calc "${first_sound:-0} - $WALK_BEGAN") s after the start record)" \
     between "$(calc "${first_sound:-0} - $WALK_BEGAN")" -0.2 0.3
 
 walk_and_listen 0.2 low-volume "$long_sounds"
