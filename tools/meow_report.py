@@ -11,6 +11,7 @@ Usage: meow_report.py FILE...   (standard library and ffmpeg only)
 """
 
 import array
+import cmath
 import math
 import os
 import re
@@ -28,9 +29,9 @@ LUFS_TOLERANCE = 1.0
 MAX_TRUE_PEAK = -1.0
 # Long enough for the loudness meter's 400-ms blocks; far inside the player's 10-s limit and
 # short enough that the next meow, 1 to 3 s later, rarely cuts it off.
-SHORTEST, LONGEST = 0.4, 2.0
+SHORTEST, LONGEST = 0.4, 1.5
 LOWEST_PITCH, HIGHEST_PITCH = 150.0, 1600.0
-HISS_RANGE = (-45.0, -15.0)  # dB of the whole: a little air, not a hiss
+HISS_RANGE = (-40.0, -15.0)  # dB of the whole: a little air, not a hiss
 LONGEST_PLATEAU = 0.12  # s that the pitch may stay within 2 %
 ROUGHNESS_AT_LEAST = 0.15
 ROLL_WITHIN_DB = 6.0
@@ -57,30 +58,41 @@ def loudness(path):
     return lufs, peak
 
 
-class Biquad:
-    def __init__(self, b, a):
-        self.b, self.a = b, a
-        self.x1 = self.x2 = self.y1 = self.y2 = 0.0
-
-    def __call__(self, x):
-        b0, b1, b2 = self.b
-        a1, a2 = self.a
-        y = b0 * x + b1 * self.x1 + b2 * self.x2 - a1 * self.y1 - a2 * self.y2
-        self.x2, self.x1, self.y2, self.y1 = self.x1, x, self.y1, y
-        return y
-
-
-def butterworth_high_pass(cutoff, rate):
-    w = math.tan(math.pi * cutoff / rate)
-    norm = 1.0 / (1.0 + math.sqrt(2.0) * w + w * w)
-    return Biquad((norm, -2.0 * norm, norm), (2.0 * (w * w - 1.0) * norm, (1.0 - math.sqrt(2.0) * w + w * w) * norm))
+def fft(values):
+    """Iterative radix-2 FFT of a list whose length is a power of two."""
+    n = len(values)
+    data = list(values)
+    j = 0
+    for i in range(1, n):  # bit-reversed order
+        bit = n >> 1
+        while j & bit:
+            j ^= bit
+            bit >>= 1
+        j |= bit
+        if i < j:
+            data[i], data[j] = data[j], data[i]
+    size = 2
+    while size <= n:
+        step = cmath.exp(-2j * math.pi / size)
+        half = size // 2
+        twiddles = [step ** k for k in range(half)]
+        for start in range(0, n, size):
+            for k in range(half):
+                a = data[start + k]
+                b = data[start + k + half] * twiddles[k]
+                data[start + k] = a + b
+                data[start + k + half] = a - b
+        size *= 2
+    return data
 
 
 def share_above(samples, cutoff):
-    """Energy above cutoff as dB of the whole (fourth-order high-pass)."""
-    first, second = butterworth_high_pass(cutoff, RATE), butterworth_high_pass(cutoff, RATE)
-    high = sum(second(first(x)) ** 2 for x in samples)
-    whole = sum(x * x for x in samples)
+    """Energy above cutoff as dB of the whole, from the spectrum of the whole recording."""
+    n = 1 << max(1, (len(samples) - 1).bit_length())
+    spectrum = fft(samples + [0.0] * (n - len(samples)))[:n // 2 + 1]
+    first_high = math.ceil(cutoff * n / RATE)
+    high = sum(abs(v) ** 2 for v in spectrum[first_high:])
+    whole = sum(abs(v) ** 2 for v in spectrum[1:])
     return 10.0 * math.log10(max(high, 1e-20) / max(whole, 1e-20))
 
 
