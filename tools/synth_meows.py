@@ -32,7 +32,7 @@ class Voice:
     duration: float
     pitch: list  # (time s, f0 Hz)
     vowels: list  # (time s, F1, F2, F3, mouth opening 0..1)
-    loudness: list  # (time s, gain)
+    loudness: list  # (time s, gain); relative only: a half-shut, rolling mouth radiates little, so a roll takes more
     attack: float = 0.03
     release: float = 0.09
     vibrato_rate: float = 5.5
