@@ -13,7 +13,7 @@ const std::array<std::string_view, 40> MESSAGES_EN = {
     "Where does a cat keep its pocket money?\nIn a little kitty.",
     "How would a cat rate its new scratching post?\nClawsome.",
     "What do you call a cat that loves bowling?\nAn alley cat.",
-    "Why did the cat put on its fanciest collar?\nIt was feline fine.",
+    "What did the cat tell the vet at its check-up?\nI'm feline fine, thanks.",
     "Why do cats prefer shopping from home?\nThey love a good cat-alogue.",
     "Why did the cat sit on my laptop during each meeting?\nIt wanted to keep an eye on the mouse.",
     "Why do cats make such terrible storytellers?\nThey've only got one tail, and they keep chasing it.",
@@ -44,7 +44,7 @@ const std::array<std::string_view, 40> MESSAGES_EN = {
     "The cat knocked the alarm clock off the table.\nHe wanted to see time fly.",
     "My calendar and I have broken up.\nOur days together were numbered.",
     "Our coffee grinder retired after ten years.\nIt was tired of the daily grind.",
-    "Why did the soap win the race?\nIt slid right past the competition.",
+    "Why did the cat get a job at the bakery?\nIt was already an expert at kneading.",
 };
 
 }  // namespace purrl

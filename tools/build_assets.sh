@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Rebuilds every file in assets/ from assets/sources/*.svg and tools/synth_meows.py.
+# Rebuilds every file in assets/ from assets/sources/*.svg and tools/synth_meows.py, and checks the
+# meows' loudness, pitch, length and air with tools/meow_report.py (fails when one is out of bounds).
 # Debian 12 packages: librsvg2-bin (rsvg-convert), imagemagick (identify), ffmpeg (ffmpeg, ffprobe), python3.
 # Safe to run again: outputs are overwritten, and the same sources give the same bytes.
 set -euo pipefail
@@ -64,6 +65,14 @@ echo "Application icon:"
 rsvg-convert --format=png --width=512 --height=512 --output="$assets/purrl-icon.png" "$sources/purrl-icon.svg"
 check_png "$assets/purrl-icon.png" 512x512
 
+# Every meow is brought to one loudness, so none stands out: the synthesiser peak-normalises, the
+# EBU R 128 meter measures, and one fixed gain a file sets it to this many LUFS.
+LOUDNESS=-16
+
+integrated_loudness() {
+    ffmpeg -nostdin -hide_banner -i "$1" -af ebur128 -f null - 2>&1 | sed -n 's/^ *I: *\(-\{0,1\}[0-9.]*\) LUFS$/\1/p' | tail -n 1
+}
+
 echo "Meows:"
 mkdir -p "$assets/audio"
 python3 "$root/tools/synth_meows.py" "$work" >/dev/null
@@ -71,13 +80,11 @@ made=()
 for wav in "$work"/*.wav; do
     name="$(basename "$wav" .wav)"
     out="$assets/audio/$name.m4a"
+    measured="$(integrated_loudness "$wav")"
+    gain="$(awk -v want="$LOUDNESS" -v got="$measured" 'BEGIN { printf "%.2f", want - got }')"
     # bitexact and no metadata: no encoder version or time stamp, so rebuilds are byte-identical.
-    ffmpeg -nostdin -hide_banner -loglevel error -y -i "$wav" \
+    ffmpeg -nostdin -hide_banner -loglevel error -y -i "$wav" -af "volume=${gain}dB" \
         -c:a aac -b:a 96k -ac 1 -ar 44100 -map_metadata -1 -fflags +bitexact -flags:a +bitexact "$out"
-    duration="$(ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 "$out")"
-    peak="$(ffmpeg -nostdin -hide_banner -i "$out" -af volumedetect -f null - 2>&1 |
-        sed -n 's/.*max_volume: //p')"
-    printf '  %s  %.2f s  peak %s\n' "${out#"$root"/}" "$duration" "$peak"
     made["$out"]=1
 done
 for old in "$assets"/audio/*.m4a; do
@@ -85,3 +92,4 @@ for old in "$assets"/audio/*.m4a; do
     rm -f -- "$old"
     echo "  removed stale ${old#"$root"/}"
 done
+(cd "$root" && python3 tools/meow_report.py assets/audio/*.m4a)

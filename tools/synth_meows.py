@@ -4,6 +4,11 @@
 Source-filter model: a band-limited glottal pulse train (harmonics that roll off with
 frequency, so no aliasing) plus pulse-synchronous breath noise, shaped by a cascade of moving
 formant resonators and a lip low-pass that opens and closes ("m" -> "i" -> "a" -> "ow" -> "u").
+Beside the cascade, a little high-passed air escapes past the lips: the hiss above 8 kHz that
+keeps a voice from sounding like clean synthesis. A rough voice alternates strong and weak
+glottal pulses (a growl an octave below its pitch) and flutters at a few tens of hertz.
+
+The files are peak-normalised here; tools/build_assets.sh brings each to one loudness.
 
 Usage: synth_meows.py OUT_DIR [NAME ...]   (default: every voice)
 """
@@ -27,7 +32,7 @@ class Voice:
     duration: float
     pitch: list  # (time s, f0 Hz)
     vowels: list  # (time s, F1, F2, F3, mouth opening 0..1)
-    loudness: list  # (time s, gain)
+    loudness: list  # (time s, gain); relative only: a half-shut, rolling mouth radiates little, so a roll takes more
     attack: float = 0.03
     release: float = 0.09
     vibrato_rate: float = 5.5
@@ -37,6 +42,9 @@ class Voice:
     breath: float = 0.15  # noise level relative to the voiced source
     tilt: float = 1.0  # source roll-off exponent: amplitude of harmonic k ~ k**-tilt
     trill: tuple = field(default=())  # (start s, end s, rate Hz, depth 0..1): the rolled "rrr" of a chirrup
+    air: float = 0.06  # high-passed breath past the lips, relative to the voice's RMS
+    growl: float = 0.0  # 0..1: every other glottal pulse this much weaker (a subharmonic rasp)
+    flutter: tuple = field(default=())  # (rate Hz, depth 0..1): irregular amplitude roughness throughout
 
 
 VOICES = {
@@ -47,45 +55,66 @@ VOICES = {
         vowels=[(0.0, 500, 1800, 3800, 0.05), (0.07, 900, 2900, 4200, 0.5), (0.22, 1500, 2300, 4000, 1.0),
                 (0.40, 1150, 1700, 3800, 0.75), (0.55, 850, 1350, 3600, 0.35), (0.62, 750, 1250, 3500, 0.2)],
         loudness=[(0.0, 0.4), (0.07, 0.85), (0.2, 1.0), (0.45, 0.85), (0.62, 0.4)],
+        breath=0.2,
     ),
     # A drawn-out, asking "miaaaa-ow" with a wavering middle.
     "meow-long": Voice(
         seed=23, duration=1.35,
-        pitch=[(0.0, 560), (0.15, 700), (0.35, 950), (0.6, 1010), (0.85, 930), (1.1, 720), (1.35, 520)],
+        pitch=[(0.0, 560), (0.15, 700), (0.35, 950), (0.52, 1020), (0.68, 960), (0.85, 990), (1.1, 720), (1.35, 520)],
         vowels=[(0.0, 500, 1800, 3800, 0.05), (0.12, 900, 2900, 4200, 0.5), (0.4, 1550, 2350, 4000, 1.0),
                 (0.75, 1450, 2150, 3900, 1.0), (1.0, 1100, 1600, 3700, 0.7), (1.28, 800, 1300, 3500, 0.3),
                 (1.35, 750, 1250, 3500, 0.2)],
         loudness=[(0.0, 0.4), (0.12, 0.8), (0.45, 1.0), (0.8, 0.95), (1.1, 0.75), (1.35, 0.4)],
-        attack=0.05, release=0.16, vibrato_rate=6.0, vibrato_depth=0.014, jitter=0.008,
+        attack=0.05, release=0.16, vibrato_rate=6.0, vibrato_depth=0.02, jitter=0.008, breath=0.2,
     ),
-    # A kitten's thin, high "mew".
+    # A kitten's thin, high "mew" that cannot hold still: up, a wobble, a lift, and down.
     "mew-tiny": Voice(
-        seed=37, duration=0.34,
-        pitch=[(0.0, 880), (0.08, 1080), (0.2, 1060), (0.34, 850)],
+        seed=37, duration=0.46,
+        pitch=[(0.0, 820), (0.07, 1060), (0.14, 1230), (0.22, 1080), (0.29, 1010), (0.35, 1150), (0.46, 780)],
         vowels=[(0.0, 700, 2400, 4400, 0.15), (0.06, 1050, 3200, 4500, 0.7), (0.18, 1450, 2800, 4400, 0.85),
-                (0.34, 1000, 2000, 4100, 0.3)],
-        loudness=[(0.0, 0.5), (0.07, 1.0), (0.22, 0.85), (0.34, 0.4)],
-        attack=0.02, release=0.07, vibrato_depth=0.004, breath=0.22, tilt=0.9,
+                (0.34, 1250, 2500, 4300, 0.7), (0.46, 950, 2000, 4100, 0.25)],
+        loudness=[(0.0, 0.5), (0.07, 1.0), (0.22, 0.8), (0.33, 0.9), (0.46, 0.4)],
+        attack=0.02, release=0.08, vibrato_rate=7.5, vibrato_depth=0.018, breath=0.28, tilt=0.9, air=0.08,
     ),
-    # A low, grumbly "mrrr-ow": a rolled start that opens into a falling vowel.
+    # A low, grumbly "mrrr-ow": a rolled, half-open start that opens into a falling vowel, rasping throughout.
     "mrrow": Voice(
-        seed=71, duration=0.78,
-        pitch=[(0.0, 500), (0.16, 560), (0.34, 720), (0.55, 640), (0.78, 470)],
-        vowels=[(0.0, 500, 1700, 3700, 0.1), (0.16, 600, 1800, 3800, 0.25), (0.34, 1450, 2200, 4000, 1.0),
-                (0.58, 1100, 1550, 3700, 0.65), (0.78, 750, 1200, 3500, 0.2)],
-        loudness=[(0.0, 0.55), (0.16, 0.65), (0.34, 1.0), (0.6, 0.8), (0.78, 0.35)],
-        attack=0.03, release=0.12, vibrato_depth=0.006, jitter=0.012, shimmer=0.06, breath=0.2, tilt=1.1,
-        trill=(0.01, 0.2, 24.0, 0.8),
+        seed=71, duration=0.86,
+        pitch=[(0.0, 275), (0.2, 300), (0.4, 375), (0.6, 345), (0.86, 262)],
+        vowels=[(0.0, 500, 1400, 3300, 0.6), (0.2, 600, 1500, 3400, 0.65), (0.4, 950, 1650, 3500, 0.85),
+                (0.62, 800, 1300, 3300, 0.65), (0.86, 600, 1100, 3200, 0.25)],
+        loudness=[(0.0, 2.0), (0.2, 2.2), (0.4, 0.9), (0.62, 0.75), (0.86, 0.35)],
+        attack=0.03, release=0.13, vibrato_depth=0.006, jitter=0.02, shimmer=0.1, breath=0.25, tilt=1.0,
+        trill=(0.01, 0.3, 26.0, 0.7), growl=0.45, flutter=(31.0, 0.35), air=0.05,
     ),
-    # A closed-mouth, rolled "mrrrp?" that opens and rises at the end.
+    # A half-closed, rolled "mrrrp?" that opens and rises at the end; the roll is nearly as loud as the note.
     "chirp": Voice(
-        seed=53, duration=0.44,
-        pitch=[(0.0, 520), (0.2, 600), (0.33, 830), (0.44, 1000)],
-        vowels=[(0.0, 500, 1700, 3700, 0.1), (0.22, 550, 1800, 3800, 0.2), (0.33, 1200, 2700, 4100, 0.8),
-                (0.44, 950, 2400, 4000, 0.45)],
-        loudness=[(0.0, 0.6), (0.22, 0.7), (0.33, 1.0), (0.44, 0.6)],
-        attack=0.02, release=0.07, vibrato_depth=0.0, jitter=0.01, breath=0.18,
-        trill=(0.02, 0.25, 27.0, 0.85),
+        seed=53, duration=0.46,
+        pitch=[(0.0, 520), (0.2, 600), (0.33, 830), (0.46, 1000)],
+        vowels=[(0.0, 700, 1800, 3800, 0.65), (0.22, 750, 1900, 3900, 0.7), (0.33, 1150, 2600, 4100, 0.8),
+                (0.46, 950, 2400, 4000, 0.5)],
+        loudness=[(0.0, 1.6), (0.22, 1.6), (0.33, 0.8), (0.46, 0.5)],
+        attack=0.02, release=0.07, vibrato_depth=0.0, jitter=0.01, breath=0.22,
+        trill=(0.02, 0.26, 27.0, 0.5),
+    ),
+    # The greeting trill: a closed-mouth "brrrrp" rolled from start to end, rising and lifting a little.
+    "trill": Voice(
+        seed=89, duration=0.62,
+        pitch=[(0.0, 470), (0.25, 520), (0.48, 640), (0.62, 600)],
+        vowels=[(0.0, 600, 1700, 3700, 0.35), (0.3, 650, 1800, 3800, 0.45), (0.5, 900, 2200, 3900, 0.6),
+                (0.62, 750, 1900, 3800, 0.4)],
+        loudness=[(0.0, 0.8), (0.2, 1.0), (0.48, 1.0), (0.62, 0.7)],
+        attack=0.02, release=0.08, vibrato_depth=0.0, jitter=0.012, shimmer=0.06, breath=0.25,
+        trill=(0.0, 0.62, 24.0, 0.75), air=0.07,
+    ),
+    # A soft purr that turns into a small, breathy meow: low pulsing "hrrrr", then "mi-ew".
+    "purr-meow": Voice(
+        seed=97, duration=1.2,
+        pitch=[(0.0, 230), (0.42, 245), (0.6, 520), (0.8, 640), (1.0, 560), (1.2, 430)],
+        vowels=[(0.0, 550, 1500, 3500, 0.5), (0.42, 600, 1600, 3600, 0.55), (0.58, 900, 2700, 4100, 0.6),
+                (0.8, 1300, 2200, 3900, 0.75), (1.0, 1000, 1600, 3700, 0.5), (1.2, 750, 1250, 3500, 0.2)],
+        loudness=[(0.0, 3.2), (0.42, 3.2), (0.6, 0.6), (0.8, 0.7), (1.2, 0.3)],
+        attack=0.08, release=0.18, vibrato_rate=5.0, vibrato_depth=0.01, jitter=0.015, shimmer=0.08,
+        breath=0.4, tilt=1.3, trill=(0.0, 0.5, 25.0, 0.7), growl=0.3, air=0.08,
     ),
 }
 
@@ -126,10 +155,30 @@ class _Resonator:
         return y
 
 
+class _Butterworth:
+    """Second-order Butterworth high- or low-pass (bilinear transform)."""
+
+    def __init__(self, cutoff, high):
+        w = math.tan(math.pi * cutoff / RATE)
+        norm = 1.0 / (1.0 + math.sqrt(2.0) * w + w * w)
+        self.b0 = norm if high else w * w * norm
+        self.b1 = -2.0 * self.b0 if high else 2.0 * self.b0
+        self.a1 = 2.0 * (w * w - 1.0) * norm
+        self.a2 = (1.0 - math.sqrt(2.0) * w + w * w) * norm
+        self.x1 = self.x2 = self.y1 = self.y2 = 0.0
+
+    def __call__(self, x):
+        y = self.b0 * (x + self.x2) + self.b1 * self.x1 - self.a1 * self.y1 - self.a2 * self.y2
+        self.x2, self.x1 = self.x1, x
+        self.y2, self.y1 = self.y1, y
+        return y
+
+
 def synthesise(voice):
     rng = random.Random(voice.seed)
+    air_rng = random.Random(voice.seed * 7919 + 1)
     n_samples = int(voice.duration * RATE)
-    max_harmonics = int(16000 / 400) + 1
+    max_harmonics = int(16000 / 200) + 1
     weights = [0.0] + [k ** -voice.tilt for k in range(1, max_harmonics + 1)]
 
     formants = [_Resonator() for _ in range(6)]
@@ -140,7 +189,11 @@ def synthesise(voice):
     prev_noise = 0.0
     lip_state = prev_lip = 0.0
     lip_coeff = 0.0
-    out = []
+    opening = 0.0
+    weak_pulse = False
+    flutter_phase, flutter_drift = 0.0, 0.0
+    air_high_pass, air_low_pass = _Butterworth(6000.0, high=True), _Butterworth(12000.0, high=False)
+    out, air = [], []
 
     for n in range(n_samples):
         t = n / RATE
@@ -171,6 +224,9 @@ def synthesise(voice):
             phase -= 1.0
             jitter_now, jitter_next = jitter_next, 0.7 * jitter_next + rng.gauss(0.0, voice.jitter)
             shimmer_gain = 1.0 + rng.gauss(0.0, voice.shimmer)
+            weak_pulse = not weak_pulse
+            if weak_pulse:
+                shimmer_gain *= 1.0 - voice.growl
 
         # Glottal source: harmonic sum of a sawtooth-like pulse (sharp closure) with roll-off,
         # built by the Chebyshev recurrence instead of one sin() per harmonic.
@@ -187,6 +243,12 @@ def synthesise(voice):
             voiced += w * s_now
             s_prev, s_now = s_now, two_cos * s_now - s_prev
         voiced *= shimmer_gain
+        if voice.flutter:
+            # Roughness: a flutter whose rate wanders, so it rasps rather than beats.
+            rate, depth = voice.flutter
+            flutter_drift = 0.999 * flutter_drift + 0.02 * rng.gauss(0.0, 1.0)
+            flutter_phase += rate * (1.0 + 0.3 * max(-1.0, min(1.0, flutter_drift))) / RATE
+            voiced *= 1.0 - depth * (0.5 + 0.5 * math.sin(2.0 * math.pi * flutter_phase))
 
         # Breath: high-passed noise, strongest while the glottis is open (first half of the period).
         white = rng.uniform(-1.0, 1.0)
@@ -215,8 +277,21 @@ def synthesise(voice):
                 edge = min(1.0, (t - start) / 0.03, (end - t) / 0.03)
                 gain *= 1.0 - depth * edge * (0.5 + 0.5 * math.cos(2.0 * math.pi * rate * (t - start)))
         out.append(radiated * gain)
+        # Air past the lips: more of it the wider the mouth, pulsing with the glottis.
+        hiss = air_low_pass(air_high_pass(air_rng.uniform(-1.0, 1.0)))
+        air.append(hiss * gain * (0.3 + 0.7 * opening) * (0.7 + 0.3 * math.cos(theta)))
 
-    return _finish(out)
+    return _finish(_mix(out, air, voice.air))
+
+
+def _rms(samples):
+    return math.sqrt(sum(v * v for v in samples) / len(samples)) or 1.0
+
+
+def _mix(voice_samples, air_samples, air_level):
+    """Adds the air at air_level of the voice's RMS, whatever the two's raw scales."""
+    scale = air_level * _rms(voice_samples) / _rms(air_samples)
+    return [v + scale * a for v, a in zip(voice_samples, air_samples)]
 
 
 def _finish(samples):

@@ -17,9 +17,9 @@ struct DecodedSound {
     double seconds() const { return channels && sample_rate ? double(samples.size()) / channels / sample_rate : 0; }
 };
 
-// Decodes the AAC sound track of an .m4a file, at most its first max_seconds. Absent when the file
-// cannot be read or holds no sound track this decoder knows; a file damaged part-way gives the
-// sound up to the damage.
+// Decodes the sound track of an .m4a file, AAC or Apple Lossless, at most its first max_seconds.
+// Absent when the file cannot be read or holds no sound track this decoder knows; a file damaged
+// part-way gives the sound up to the damage.
 std::optional<DecodedSound> decode_m4a(const std::filesystem::path& path, double max_seconds);
 
 }  // namespace purrl::platform::audio

@@ -117,12 +117,32 @@ void read_stream_descriptor(std::span<const std::uint8_t> esds, Mp4AudioTrack& t
     track.decoder_config.assign(specific.begin(), specific.end());
 }
 
-// The first sample description must be MPEG-4 audio ("mp4a").
+// The ALAC set-up box ("alac" inside the entry, or inside its QuickTime "wave"): a version and
+// flags, then the set-up itself.
+void read_alac_setup(std::span<const std::uint8_t> children, Mp4AudioTrack& track) {
+    auto setup = child(children, "alac");
+    if (!setup) setup = child(required_child(children, "wave"), "alac");
+    if (!setup) throw Malformed{};
+    Bytes reader(*setup);
+    reader.skip(4);
+    const auto config = reader.take(24);
+    track.decoder_config.assign(config.begin(), config.end());
+}
+
+// The first sample description must be MPEG-4 audio ("mp4a") or Apple Lossless ("alac").
 void read_sample_description(std::span<const std::uint8_t> stsd, Mp4AudioTrack& track) {
     Bytes reader(stsd);
     reader.skip(8);  // version, flags, entry count
-    auto entry = required_child(reader.take(reader.left()), "mp4a");
-    Bytes fields(entry);
+    std::optional<std::span<const std::uint8_t>> entry;
+    for_each_box(reader.take(reader.left()), [&](std::string_view type, std::span<const std::uint8_t> body) {
+        if (entry) return;
+        if (type == "mp4a" || type == "alac") {
+            entry = body;
+            track.codec = type == "alac" ? AudioCodec::alac : AudioCodec::aac;
+        }
+    });
+    if (!entry) throw Malformed{};
+    Bytes fields(*entry);
     fields.skip(8);  // reserved, data reference index
     const std::uint16_t version = fields.u16();
     fields.skip(18);  // revision, vendor, channels, sample size, compression, packet size, rate
@@ -131,6 +151,7 @@ void read_sample_description(std::span<const std::uint8_t> stsd, Mp4AudioTrack& 
     else if (version == 2) fields.skip(36);
     else if (version != 0) throw Malformed{};
     const auto children = fields.take(fields.left());
+    if (track.codec == AudioCodec::alac) return read_alac_setup(children, track);
     auto esds = child(children, "esds");
     if (!esds) esds = child(required_child(children, "wave"), "esds");
     if (!esds) throw Malformed{};

@@ -1,7 +1,7 @@
 #pragma once
 
-// Finds the first sound track of an MP4 (.m4a) file: its decoder set-up and where each of its
-// coded frames lies in the file. Only the boxes a plain audio file needs are read; anything
+// Finds the first sound track of an MP4 (.m4a) file: its codec (AAC or Apple Lossless), its decoder
+// set-up and where each of its coded frames lies in the file. Only the boxes a plain audio file needs are read; anything
 // malformed or out of bounds makes the whole file unreadable rather than half-read.
 
 #include <cstdint>
@@ -17,9 +17,12 @@ struct CodedFrame {
     std::uint32_t size = 0;
 };
 
+enum class AudioCodec { aac, alac };
+
 struct Mp4AudioTrack {
-    std::uint8_t object_type = 0;               // 0x40 is MPEG-4 audio (AAC)
-    std::vector<std::uint8_t> decoder_config;   // the AudioSpecificConfig
+    AudioCodec codec = AudioCodec::aac;
+    std::uint8_t object_type = 0;               // AAC only: 0x40 is MPEG-4 audio
+    std::vector<std::uint8_t> decoder_config;   // AAC: the AudioSpecificConfig; ALAC: its 24-byte set-up
     std::vector<CodedFrame> frames;             // in playing order
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The cat is heard: on a private sound server whose speakers are recorded, the walk's meows come
-# out from its start, at the stored volume, fall silent when it ends, and follow the sound switch.
+# out from its start, at the stored volume, fall silent when it ends, and follow the sound switch;
+# a recording the user saved as Apple Lossless is heard as well as our AAC ones.
 source "$(dirname "$0")/desktop_lib.sh"
 start_desktop
 start_sound_server
@@ -11,6 +12,28 @@ long_sounds="$scratch/long-sounds"
 mkdir -p "$long_sounds"
 ffmpeg -loglevel error -stream_loop 8 -i "$PURRL_SOURCE/assets/audio/meow-long.m4a" -t 8 -c:a aac \
     "$long_sounds/long.m4a" || { echo "could not make the long recording" >&2; exit 1; }
+
+# One of our meows saved as Apple Lossless, the way a user's own lossless recording comes.
+lossless_sounds="$scratch/lossless-sounds"
+mkdir -p "$lossless_sounds"
+ffmpeg -loglevel error -i "$PURRL_SOURCE/assets/audio/meow-short.m4a" -c:a alac "$lossless_sounds/meow.m4a" ||
+    { echo "could not make the Apple Lossless recording" >&2; exit 1; }
+codec=$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 "$lossless_sounds/meow.m4a")
+[ "$codec" = alac ] || { echo "the lossless recording holds '$codec', not alac" >&2; exit 1; }
+
+# The loudest sample of a recording, as a 16-bit value.
+peak_of() {
+    ffmpeg -nostdin -hide_banner -i "$1" -af volumedetect -f null - 2>&1 |
+        awk '/max_volume:/ { printf "%d", 32768 * 10 ^ ($5 / 20) }'
+}
+# Our recordings share one loudness, not one peak: the walk's loudest sample is at least the
+# quietest recording's peak at the default volume of 0.7.
+quietest_peak=32768
+for file in "$PURRL_SOURCE"/assets/audio/*.m4a; do
+    peak=$(peak_of "$file")
+    ((peak < quietest_peak)) && quietest_peak=$peak
+done
+long_peak=$(peak_of "$long_sounds/long.m4a")
 
 # Gives the fresh home's resource root our pictures and the given folder of sounds.
 use_sounds() {
@@ -46,17 +69,23 @@ walk_and_listen() {
 }
 
 walk_and_listen "" default-volume
-# The recordings are peak-normalised; at the default volume of 0.7 the loudest sample is near
-# 0.7 of full scale.
-check "the walk is heard (loudest sample $HEARD)" test "$HEARD" -gt 12000
+heard_at_least=$(calc "0.7 * 0.9 * $quietest_peak" | cut -d. -f1)
+check "the walk is heard (loudest sample $HEARD, at least $heard_at_least)" test "$HEARD" -gt "$heard_at_least"
 first_sound=$(first_sound_after "$RECORDING" "$(calc "$WALK_BEGAN - 2")" 1000)
 check "a meow comes as the cat appears (first sound $(calc "${first_sound:-0} - $WALK_BEGAN") s after the start record)" \
     between "$(calc "${first_sound:-0} - $WALK_BEGAN")" -0.2 0.3
-loud=$HEARD
+
+walk_and_listen "" lossless "$lossless_sounds"
+lossless_at_least=$(calc "0.7 * 0.9 * $(peak_of "$lossless_sounds/meow.m4a")" | cut -d. -f1)
+check "an Apple Lossless recording is heard (loudest sample $HEARD, at least $lossless_at_least)" \
+    test "$HEARD" -gt "$lossless_at_least"
+first_sound=$(first_sound_after "$RECORDING" "$(calc "$WALK_BEGAN - 2")" 1000)
+check "the lossless meow comes as the cat appears (first sound $(calc "${first_sound:-0} - $WALK_BEGAN") s after the start record)" \
+    between "$(calc "${first_sound:-0} - $WALK_BEGAN")" -0.2 0.3
 
 walk_and_listen 0.2 low-volume "$long_sounds"
-ratio=$(calc "$HEARD / $loud")
-check "at volume 0.2 the walk sounds 0.2 / 0.7 as loud (got $ratio)" between "$ratio" 0.2 0.38
+ratio=$(calc "$HEARD / $long_peak")
+check "at volume 0.2 the recording plays at 0.2 of its own level (got $ratio)" between "$ratio" 0.17 0.23
 check "a long recording stops when the walk ends (loudest sample after: $AFTER)" test "$AFTER" -lt 100
 
 walk_and_listen 0 silent
@@ -96,8 +125,9 @@ second_ended=$(log_time "$SCHEDULED")
 before_off=$(peak_between "$RECORDING" "$first_began" "$(calc "$off_at - 0.1")")
 while_off=$(peak_between "$RECORDING" "$(calc "$off_at + 0.3")" "$on_at")
 after_on=$(peak_between "$RECORDING" "$on_at" "$second_ended")
-check "the first walk is heard until sound is switched off (loudest sample $before_off)" test "$before_off" -gt 12000
+long_heard_at_least=$(calc "0.7 * 0.9 * $long_peak" | cut -d. -f1)
+check "the first walk is heard until sound is switched off (loudest sample $before_off)" test "$before_off" -gt "$long_heard_at_least"
 check "from the switch until sound is on again, through the end of one walk and the start of the next, all is silent (loudest sample $while_off)" \
     test "$while_off" -lt 100
-check "switched on again, the second walk's next sound is heard (loudest sample $after_on)" test "$after_on" -gt 12000
+check "switched on again, the second walk's next sound is heard (loudest sample $after_on)" test "$after_on" -gt "$long_heard_at_least"
 finish
