@@ -28,6 +28,7 @@ check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what
 start_display() {
     local size=${1:-1280x800}
     local fifo="$scratch/displayfd"
+    rm -f "$fifo"
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     X_SERVER_PID=$!
