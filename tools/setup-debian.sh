@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian 12 packages that building, running and testing Purrl need,
-# skipping the ones already there. Run as root (or through sudo).
+# skipping the ones already there. Run as root (or through sudo). Every name below is the package's
+# own, as dpkg-query reports it installed (not a name another package provides), so on a machine
+# that has everything this does nothing and reaches for no network.
 set -euo pipefail
 
 packages=(
     # build
     cmake ninja-build g++ pkg-config dpkg-dev file
-    qt6-base-dev qt6-multimedia-dev libqt6svg6-dev libx11-dev libxext-dev libgl-dev libfaad-dev
+    qt6-base-dev qt6-multimedia-dev qt6-svg-dev libx11-dev libxext-dev libgl-dev libfaad-dev
     libgtest-dev libgmock-dev libbenchmark-dev locales
+    # the Debian package and its checks
+    build-essential debhelper lintian appstream
     # run: a font with Hangul
     fonts-noto-cjk
     # tests on a real X display and a private sound server, and the recording of a run without a display
