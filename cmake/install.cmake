@@ -12,7 +12,7 @@ install(TARGETS purrl purrl_en RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/purrl/assets
         FILES_MATCHING PATTERN "cat*.png" PATTERN "purrl-icon.png" PATTERN "*.m4a"
         PATTERN "sources" EXCLUDE)
-install(FILES packaging/purrl.desktop packaging/purrl-en.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/io.github.purrl.Purrl.desktop packaging/io.github.purrl.Purrl.English.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES assets/purrl-icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/512x512/apps RENAME purrl.png)
 
 set(CPACK_GENERATOR DEB)

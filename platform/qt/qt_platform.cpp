@@ -139,7 +139,8 @@ private:
 }  // namespace
 }  // namespace qt
 
-std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv) {
+std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv, const std::string& desktop_id,
+                                           const std::string& window_class) {
     // The walking cat repaints small areas sixty times a second, each overlapping the last. Over
     // shared memory Qt must wait for the X server before every such repaint; sending the few
     // pixels over the socket costs a third less.
@@ -147,6 +148,10 @@ std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv) {
     // Without a session bus, libdbus (asked by Qt itself) would start one through the X display
     // that outlives us. No bus is a normal state here; keep it that way.
     if (!qt::session_bus_configured()) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // X11 takes the window class from the application's name, Wayland and startup notification
+    // take the launcher from the desktop file name. Both are read when the first window is made.
+    QCoreApplication::setApplicationName(QString::fromStdString(window_class));
+    QGuiApplication::setDesktopFileName(QString::fromStdString(desktop_id));
     return std::make_unique<qt::QtPlatform>(argc, argv);
 }
 

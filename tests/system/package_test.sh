@@ -12,12 +12,12 @@ check "apt-get can install it with its dependencies" \
     apt-get install --simulate --no-install-recommends -qq "$deb" >"$scratch/apt.out" 2>&1
 dpkg-deb -c "$deb" | awk '{print $6}' >"$scratch/contents"
 for file in usr/bin/purrl usr/bin/purrl_en usr/share/purrl/assets/purrl-icon.png usr/share/purrl/assets/cat1.png \
-    usr/share/applications/purrl.desktop usr/share/applications/purrl-en.desktop; do
+    usr/share/applications/io.github.purrl.Purrl.desktop usr/share/applications/io.github.purrl.Purrl.English.desktop; do
     check "the package holds $file" grep -qx "./$file" "$scratch/contents"
 done
-check "the launchers are valid desktop entries" desktop-file-validate "$(dirname "$0")/../../packaging/purrl.desktop" \
-    "$(dirname "$0")/../../packaging/purrl-en.desktop"
-check "the English launcher starts the English entry" grep -q '^Exec=purrl_en$' "$(dirname "$0")/../../packaging/purrl-en.desktop"
+check "the launchers are valid desktop entries" desktop-file-validate "$(dirname "$0")/../../packaging/io.github.purrl.Purrl.desktop" \
+    "$(dirname "$0")/../../packaging/io.github.purrl.Purrl.English.desktop"
+check "the English launcher starts the English entry" grep -q '^Exec=purrl_en$' "$(dirname "$0")/../../packaging/io.github.purrl.Purrl.English.desktop"
 
 dpkg-deb -x "$deb" "$scratch/root"
 start_display

@@ -370,7 +370,7 @@ int main(int argc, char** argv) {
     }
 
     set_callback_failure_reporter([](std::exception_ptr) { say("callback failed"); });
-    auto desktop = make_qt_platform(argc, argv);
+    auto desktop = make_qt_platform(argc, argv, "purrl-qt-demo", "purrl_qt_demo");
     Walk walk;
     walk.desktop = desktop.get();
     walk.options = options;
