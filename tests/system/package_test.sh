@@ -63,7 +63,7 @@ korean_entry=$share/applications/io.github.purrl.Purrl.desktop
 english_entry=$share/applications/io.github.purrl.Purrl.English.desktop
 metainfo=$share/metainfo/io.github.purrl.Purrl.metainfo.xml
 for file in usr/bin/purrl usr/bin/purrl_en usr/share/purrl/assets/purrl-icon.png usr/share/purrl/assets/cat1.png \
-    usr/share/man/man1/purrl.1.gz usr/share/man/man1/purrl_en.1.gz usr/share/doc/purrl/copyright; do
+    usr/share/doc/purrl/copyright; do
     check "the package holds $file" [ -f "$root/$file" ]
 done
 check "the launchers are valid desktop entries" desktop-file-validate "$korean_entry" "$english_entry"
@@ -77,7 +77,9 @@ for size in 16 22 24 32 48 64 128 256 512; do
     check "the icon is there at ${size}x${size}" icon_is "${size}x${size}"
 done
 check "and as a scalable drawing" grep -q '<svg' "$share/icons/hicolor/scalable/apps/purrl.svg"
-check "the manual page reads" bash -c 'man -l "$1" | grep -q "purrl_en"' _ "$share/man/man1/purrl.1.gz"
+manual_of() { MANPATH="$share/man" man "$1" 2>/dev/null | grep -q "^NAME"; }
+check "man purrl shows the manual page" manual_of purrl
+check "and so does man purrl_en" manual_of purrl_en
 
 # ---- run from the scratch root as a packaged Purrl
 start_display
