@@ -1,8 +1,10 @@
-# The installed layout of a packaged run:
-#   bin/purrl, bin/purrl_en                   the two entries
-#   share/purrl/assets/...                    the resource root (recognised at start as a packaged run)
-#   share/applications/*.desktop              one launcher per edition
-#   share/icons/hicolor/512x512/apps/purrl.png
+# The installed layout of a packaged run (`cmake --install`, and the Debian package built by debian/):
+#   bin/purrl, bin/purrl_en                          the two entries
+#   share/purrl/assets/...                           the resource root (recognised at start as a packaged run)
+#   share/applications/io.github.purrl.Purrl*.desktop one launcher per edition
+#   share/metainfo/io.github.purrl.Purrl.metainfo.xml what software centres list
+#   share/icons/hicolor/<size>/apps/purrl.{png,svg}  the launchers' icon, every size plus scalable
+#   share/man/man1/purrl.1, purrl_en.1               the manual page of both entries
 if(NOT PURRL_BUILD_QT)
   return()
 endif()
@@ -11,20 +13,21 @@ include(GNUInstallDirs)
 install(TARGETS purrl purrl_en RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/purrl/assets
         FILES_MATCHING PATTERN "cat*.png" PATTERN "purrl-icon.png" PATTERN "*.m4a"
-        PATTERN "sources" EXCLUDE)
-install(FILES packaging/purrl.desktop packaging/purrl-en.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES assets/purrl-icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/512x512/apps RENAME purrl.png)
+        PATTERN "sources" EXCLUDE PATTERN "icons" EXCLUDE)
+install(FILES packaging/io.github.purrl.Purrl.desktop packaging/io.github.purrl.Purrl.English.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME purrl)
-set(CPACK_PACKAGE_VERSION ${PURRL_APP_VERSION})
-set(CPACK_PACKAGE_CONTACT "${PURRL_REPORT_EMAIL}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A cat that walks across your screen now and then")
-set(CPACK_PACKAGE_DESCRIPTION "Every few minutes a cat walks across the bottom of the screen on a transparent, click-through overlay, hops, meows and tells a two-line joke. Korean edition (purrl) and English edition (purrl_en).")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the libraries alone do not pull in: a font with Hangul, and Qt's SVG icon support.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, libqt6svg6")
-set(CPACK_STRIP_FILES ON)
-include(CPack)
+# Software centres read the web addresses from here; they are build settings (see CMakeLists.txt).
+configure_file(packaging/io.github.purrl.Purrl.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/packaging/io.github.purrl.Purrl.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/io.github.purrl.Purrl.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES assets/icons/purrl-${size}.png DESTINATION ${icons}/${size}x${size}/apps RENAME purrl.png)
+endforeach()
+install(FILES assets/purrl-icon.png DESTINATION ${icons}/512x512/apps RENAME purrl.png)
+install(FILES assets/sources/purrl-icon.svg DESTINATION ${icons}/scalable/apps RENAME purrl.svg)
+
+install(FILES packaging/purrl.1 packaging/purrl_en.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

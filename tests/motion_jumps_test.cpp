@@ -27,7 +27,12 @@ using motion::Pose;
 constexpr double PI = 3.14159265358979323846;
 constexpr int GRID_POINTS = 22;
 
-double grid_point(int index) { return 0.13 + index * 0.035; }
+// A grid point as every machine must give it: the product rounded before the sum. The volatile
+// step keeps this test's own build from fusing the two into one rounding.
+double grid_point(int index) {
+    const volatile double step = index * 0.035;
+    return 0.13 + step;
+}
 
 // What a slow phase from 0.35 lasting 0.20 leaves: six points before it, nine after.
 const std::vector<int> WORKED_CANDIDATES{0, 1, 2, 3, 4, 5, 13, 14, 15, 16, 17, 18, 19, 20, 21};
@@ -81,6 +86,13 @@ TEST(JumpCandidates, WorkedPlanLosesSevenPointsToItsSlowPhase) {
     EXPECT_EQ(window.end, 0.5750000000000001);
     // In grid order and with the grid's own rounding.
     EXPECT_EQ(motion::jump_candidates(pace), grid_points(WORKED_CANDIDATES));
+}
+
+TEST(JumpCandidates, TheSameOnEveryMachine) {
+    // 0.13 + 18 * 0.035 rounded twice; a fused multiply-add would round once and give 0.76.
+    const std::vector<double> candidates = motion::jump_candidates(slow_phase(0.35, 0.20));
+    EXPECT_NE(std::find(candidates.begin(), candidates.end(), 0.7600000000000001), candidates.end());
+    EXPECT_EQ(std::find(candidates.begin(), candidates.end(), 0.76), candidates.end());
 }
 
 enum class Edge { Start, End };

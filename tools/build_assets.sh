@@ -65,6 +65,15 @@ echo "Application icon:"
 rsvg-convert --format=png --width=512 --height=512 --output="$assets/purrl-icon.png" "$sources/purrl-icon.svg"
 check_png "$assets/purrl-icon.png" 512x512
 
+# The launcher's icon at the sizes of the desktop's icon theme; 512 is purrl-icon.png itself.
+echo "Launcher icons:"
+mkdir -p "$assets/icons"
+for size in 16 22 24 32 48 64 128 256; do
+    rsvg-convert --format=png --width=$size --height=$size --output="$assets/icons/purrl-$size.png" \
+        "$sources/purrl-icon.svg"
+    check_png "$assets/icons/purrl-$size.png" ${size}x$size
+done
+
 # Every meow is brought to one loudness, so none stands out: the synthesiser peak-normalises, the
 # EBU R 128 meter measures, and one fixed gain a file sets it to this many LUFS.
 LOUDNESS=-16

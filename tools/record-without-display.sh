@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # With no display to show Purrl on: runs it on a private virtual display with a compositor (so the
-# overlay is really transparent), records its first appearance as an animated GIF, and ends it all.
+# overlay is really transparent), records its first appearance as an animated GIF, with a still of
+# the cat in its slow walk under the joke beside it (same name, .png), and ends it all.
 # Usage: tools/record-without-display.sh <build folder> [output.gif]
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
@@ -59,4 +60,6 @@ ffmpeg -loglevel error -f x11grab -video_size ${width}x${strip} -framerate 20 -i
 ffmpeg -loglevel error -i "$work/walk.mkv" \
     -vf "fps=12,scale=640:-1:flags=lanczos,split[a][b];[a]palettegen=max_colors=96[p];[b][p]paletteuse=dither=bayer" \
     -loop 0 -y "$out"
-echo "Recorded $(du -k "$out" | cut -f1) KB: $out"
+# Three seconds in, the cat is in its slow walk with the bubble fully shown.
+ffmpeg -loglevel error -ss 3 -i "$work/walk.mkv" -frames:v 1 -y "${out%.gif}.png"
+echo "Recorded $(du -k "$out" | cut -f1) KB: $out, and a still: ${out%.gif}.png"

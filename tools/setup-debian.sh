@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian 12 packages that building, running and testing Purrl need,
-# skipping the ones already there. Run as root (or through sudo).
+# skipping the ones already there. Run as root (or through sudo). Every name below is the package's
+# own, as dpkg-query reports it installed (not a name another package provides), so on a machine
+# that has everything this does nothing and reaches for no network.
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,8 @@ packages=(
     cmake ninja-build g++ pkg-config dpkg-dev file
     qt6-base-dev qt6-svg-dev libpulse-dev libx11-dev libxext-dev libgl-dev libfaad-dev
     libgtest-dev libgmock-dev libbenchmark-dev locales
+    # the Debian package and its checks
+    build-essential debhelper lintian appstream
     # run: a font with Hangul
     fonts-noto-cjk
     # tests on a real X display and a private sound server, and the recording of a run without a display

@@ -215,7 +215,8 @@ void route_toolkit_message(QtMsgType type, const QMessageLogContext& context, co
 }  // namespace
 }  // namespace qt
 
-std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv) {
+std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv, const std::string& desktop_id,
+                                           const std::string& window_class) {
     qt::toolkit_default_handler = qInstallMessageHandler(qt::route_toolkit_message);
     // The walking cat repaints small areas sixty times a second, each overlapping the last. Over
     // shared memory Qt must wait for the X server before every such repaint; sending the few
@@ -233,6 +234,10 @@ std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv) {
     // Without a session bus, libdbus (asked by Qt itself) would start one through the X display
     // that outlives us. No bus is a normal state here; keep it that way.
     if (!qt::session_bus_configured()) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // X11 takes the window class from the application's name, Wayland and startup notification
+    // take the launcher from the desktop file name. Both are read when the first window is made.
+    QCoreApplication::setApplicationName(QString::fromStdString(window_class));
+    QGuiApplication::setDesktopFileName(QString::fromStdString(desktop_id));
     return std::make_unique<qt::QtPlatform>(argc, argv);
 }
 
