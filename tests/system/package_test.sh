@@ -12,6 +12,8 @@ check "apt-get can install it with its dependencies" \
     apt-get install --simulate --no-install-recommends -qq "$deb" >"$scratch/apt.out" 2>&1
 dpkg-deb -c "$deb" | awk '{print $6}' >"$scratch/contents"
 for file in usr/bin/purrl usr/bin/purrl_en usr/share/purrl/assets/purrl-icon.png usr/share/purrl/assets/cat1.png \
+    usr/share/purrl/assets/cat1/walk-0.png usr/share/purrl/assets/cat1/walk-0@2x.png usr/share/purrl/assets/cat1/air.png \
+    usr/share/purrl/assets/cat1/still@2x.png \
     usr/share/applications/purrl.desktop usr/share/applications/purrl-en.desktop; do
     check "the package holds $file" grep -qx "./$file" "$scratch/contents"
 done
