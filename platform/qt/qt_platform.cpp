@@ -16,6 +16,7 @@
 #include "platform/qt/qt_desktop_events.h"
 #include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_image.h"
+#include "platform/qt/qt_screen_image.h"
 #include "platform/qt/qt_status_item.h"
 #include "platform/qt/qt_timers.h"
 #include "platform/qt/qt_views.h"
@@ -87,6 +88,11 @@ public:
     }
 
     ImageRef load_image(const std::string& path) override { return load_qt_image(path); }
+
+    ImageRef load_image_for_screen(const std::string& path, const std::string& double_path) override {
+        // The densest screen: the overlay may be put on any of them.
+        return load_qt_image_for_screen(path, double_path, qApp->devicePixelRatio());
+    }
 
     AudioPlayerRef make_audio_player(const std::string& path) override { return std::make_shared<QtAudioPlayer>(path); }
 
