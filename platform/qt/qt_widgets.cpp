@@ -18,8 +18,8 @@
 namespace purrl::platform::qt {
 namespace {
 
-// Scaled copies of a picture kept per image view: enough for a walk's steps and a jump's squash.
-constexpr std::size_t SCALED_COPIES = 24;
+// Scaled copies kept per image view: enough for the sizes a jump squashes and stretches the cat to.
+constexpr std::size_t SCALED_COPIES = 12;
 
 // Fonts at or below this share of the asked size get too small to read; they may clip instead.
 constexpr double SMALLEST_FIT = 0.7;
@@ -172,6 +172,15 @@ const ImageWidget::Solid& ImageWidget::scaled_solid() const {
 const QImage& ImageWidget::scaled() const {
     const qreal ratio = devicePixelRatioF();
     const QSize size = (QSizeF(target().size()) * ratio).toSize();
+    const QImage& pixels = picture_->pixels();
+    if (size == pixels.size() && pixels.devicePixelRatio() == ratio) return pixels;
+    // The walking squash: the nearest pixels keep the drawing's edges, and cost less than looking
+    // up a copy of each of a walk cycle's pictures at each of the sizes it passes through.
+    if (nearly_unscaled(pixels.size(), size)) {
+        scale_nearest(pixels, size, nearest_);
+        nearest_.setDevicePixelRatio(ratio);
+        return nearest_;
+    }
     return recent(
                scaled_,
                [&](const Scaled& copy) {

@@ -98,6 +98,8 @@ private:
     // Scaled once per picture and frame size. A walking cat cycles through a handful of sizes, so the
     // recent ones are kept; drawing an image scaled on the fly costs far more per frame.
     mutable std::vector<Scaled> scaled_;
+    // The picture at nearly its own size, redrawn in each frame that needs it.
+    mutable QImage nearest_;
     mutable std::vector<Solid> solid_;
 };
 
