@@ -69,8 +69,10 @@ void Purrl::_tick() {
         next_sound_at = now + random_.uniform(SOUND_GAP_MIN_SECONDS, SOUND_GAP_MAX_SECONDS);
     }
 
-    const double x = -cat_width + (screen_width + 2 * cat_width) * _paced_progress(progress);
+    const double travelled = (screen_width + 2 * cat_width) * _paced_progress(progress);
+    const double x = -cat_width + travelled;
     const double lift = _jump_height(progress);
+    _show_cat_frame(travelled, _hop_lift(progress));
     const motion::Pose pose = _cat_pose(progress);
 
     const double draw_width = cat_width * pose.width_scale;
@@ -103,6 +105,9 @@ void Purrl::_finish_animation() {
         panel->order_out();
         panel.reset();
     }
+    // The pictures of the walk go with it; the cat view keeps the one it shows.
+    cat_steps.clear();
+    cat_air.reset();
 }
 
 }  // namespace purrl

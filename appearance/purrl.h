@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "motion/motion_types.h"
+#include "motion/walk_frames.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 
@@ -57,10 +58,13 @@ public:
     motion::JumpPlan _make_jump_plan();
     double _jump_height(double progress) const;
     motion::Pose _cat_pose(double progress) const;
+    double _hop_lift(double progress) const;
 
     // ---- presentation (presentation/)
     void _make_overlay();
     void _make_cat_views();
+    // Shows the picture for this moment of the walk: `travelled` points covered, `hop_lift` points up.
+    void _show_cat_frame(double travelled, double hop_lift);
     void _play_random_cat_sound();
 
     // ---- controls (controls/)
@@ -109,6 +113,12 @@ public:
     std::shared_ptr<platform::ImageView> cat;
     double cat_width = 0.0;
     double cat_height = 0.0;
+    // The chosen picture and, loaded with it for the whole appearance, its walk cycle and its pose
+    // for the air (empty and absent when it brings none), and which of them the cat view shows.
+    platform::ImageRef cat_still;
+    std::vector<platform::ImageRef> cat_steps;
+    platform::ImageRef cat_air;
+    motion::FrameChoice cat_frame;
     std::string message;
     double bubble_width = 0.0;
     double bubble_height = 0.0;

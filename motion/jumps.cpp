@@ -87,6 +87,15 @@ double jump_height(std::span<const Jump> plan, double progress) {
     return lift;
 }
 
+double hop_lift(std::span<const Jump> plan, double progress) {
+    double lift = 0;
+    for (const Jump& jump : plan) {
+        const double phase = (progress - jump.start) / jump.duration;
+        if (phase > 0 && phase < 1) lift += jump.height * std::sin(PI * phase);
+    }
+    return lift;
+}
+
 Pose cat_pose(std::span<const Jump> plan, double progress) {
     const double step = std::sin(17 * PI * progress);
     Pose pose{1 + 0.012 * step, 1 - 0.016 * step, 1.2 * std::sin(8.5 * PI * progress)};

@@ -31,6 +31,10 @@ JumpPlan draw_jump_plan(const PacePlan& pace, Random& random);
 // Points above the walking line: the walking bob, each jump's arc and its landing dip.
 double jump_height(std::span<const Jump> plan, double progress);
 
+// Points the hops alone lift the cat: the arcs of the jumps in the air at this moment, without the
+// walking bob or the landing dips; 0 while it walks.
+double hop_lift(std::span<const Jump> plan, double progress);
+
 // The walking pose, or the crouch, air or landing pose of the first jump that claims this moment.
 Pose cat_pose(std::span<const Jump> plan, double progress);
 

@@ -30,6 +30,8 @@ double Purrl::_jump_height(double progress) const { return motion::jump_height(j
 
 motion::Pose Purrl::_cat_pose(double progress) const { return motion::cat_pose(jump_plan, progress); }
 
+double Purrl::_hop_lift(double progress) const { return motion::hop_lift(jump_plan, progress); }
+
 motion::PacePlan Purrl::pace_plan() const {
     return {slow_start, slow_duration, burst_duration, pre_distance, slow_distance, burst_distance};
 }

@@ -239,6 +239,11 @@ public:
 
     // Images and sound. A missing or unreadable file gives no image.
     virtual ImageRef load_image(const std::string& path) = 0;
+    // A picture as sharp as the screens allow: where they show more than one pixel per point, its
+    // pixels come from `double_path`, the same picture drawn at twice the size, if that loads and
+    // is exactly twice as large. The natural size is always `path`'s. An empty `double_path`, or a
+    // screen of one pixel per point, reads `path` alone.
+    virtual ImageRef load_image_for_screen(const std::string& path, const std::string& double_path) = 0;
     virtual AudioPlayerRef make_audio_player(const std::string& path) = 0;
 
     // Windows and views.

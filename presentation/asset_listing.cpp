@@ -1,6 +1,7 @@
 #include "presentation/asset_listing.h"
 
 #include <algorithm>
+#include <string>
 #include <system_error>
 
 namespace purrl {
@@ -26,6 +27,21 @@ std::vector<std::filesystem::path> list_sorted(const std::filesystem::path& fold
     return found;
 }
 
+bool is_plain_file(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular;
+}
+
+std::filesystem::path plain_file_or_none(std::filesystem::path path) {
+    return is_plain_file(path) ? path : std::filesystem::path{};
+}
+
+std::optional<FrameFile> frame_file(const std::filesystem::path& folder, const std::string& name) {
+    auto path = folder / (name + ".png");
+    if (!is_plain_file(path)) return std::nullopt;
+    return FrameFile{std::move(path), plain_file_or_none(folder / (name + "@2x.png"))};
+}
+
 }  // namespace
 
 bool is_cat_picture_name(const std::string& name) {
@@ -36,6 +52,19 @@ bool is_cat_picture_name(const std::string& name) {
 
 std::vector<std::filesystem::path> list_cat_pictures(const std::filesystem::path& folder) {
     return list_sorted(folder, is_cat_picture_name);
+}
+
+CatPictureFiles list_cat_picture_files(const std::filesystem::path& picture) {
+    const std::filesystem::path folder = picture.parent_path() / picture.stem();
+    CatPictureFiles files;
+    files.still_double = plain_file_or_none(folder / "still@2x.png");
+    for (std::size_t step = 0; step < MAX_WALK_STEPS; ++step) {
+        auto found = frame_file(folder, "walk-" + std::to_string(step));
+        if (!found) break;
+        files.walk.push_back(std::move(*found));
+    }
+    files.air = frame_file(folder, "air");
+    return files;
 }
 
 bool is_cat_sound_name(const std::string& name) { return ends_with(name, ".m4a"); }

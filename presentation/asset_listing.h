@@ -4,6 +4,7 @@
 // at each call (files added or removed while the program runs count from the next use).
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,23 @@ namespace purrl {
 // Names matching "cat*.png" (letter case as written) directly in `folder`, without "-chroma" ones.
 bool is_cat_picture_name(const std::string& name);
 std::vector<std::filesystem::path> list_cat_pictures(const std::filesystem::path& folder);
+
+// What may come with a cat picture, in a folder named after it (cat1.png: cat1/), out of reach of
+// the listing above: the steps of its walk cycle walk-0.png, walk-1.png, ... (numbered from 0; the
+// first gap ends the cycle), its pose for the air air.png, and a copy of each drawn at twice the
+// size, named with "@2x" (walk-0@2x.png; the picture's own is still@2x.png). Only plain files
+// count, so that no link, pipe or folder is ever opened as a picture; a missing copy is empty.
+struct FrameFile {
+    std::filesystem::path path;
+    std::filesystem::path double_path;
+};
+struct CatPictureFiles {
+    std::filesystem::path still_double;
+    std::vector<FrameFile> walk;
+    std::optional<FrameFile> air;
+};
+inline constexpr std::size_t MAX_WALK_STEPS = 16;
+CatPictureFiles list_cat_picture_files(const std::filesystem::path& picture);
 
 // Names ending in ".m4a" (lower case) directly in `folder`, dot-files included. A missing or
 // unreadable folder lists nothing.

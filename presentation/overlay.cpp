@@ -3,6 +3,7 @@
 
 #include "appearance/purrl.h"
 #include "presentation/asset_listing.h"
+#include "presentation/cat_frames.h"
 #include "startup/constants.h"
 #include "startup/failure.h"
 
@@ -39,10 +40,17 @@ void Purrl::_add_cat_view() {
     if (pictures.empty()) throw Failure("no cat picture (cat*.png) in " + constants().ASSET_DIRECTORY.string());
     const auto& chosen = pictures[random_.choice(pictures.size())];
 
-    const auto image = platform_.load_image(chosen.string());
+    const CatPictureFiles files = list_cat_picture_files(chosen);
+    const auto image = platform_.load_image_for_screen(chosen.string(), files.still_double.string());
     if (!image) throw Failure("cannot load cat picture " + chosen.string());
     cat_width = image->size().width;
     cat_height = image->size().height;
+    // Every picture the walk may show is read now: none during the walk.
+    cat_still = image;
+    CatFrameImages frames = load_cat_frames(platform_, files, image->size());
+    cat_steps = std::move(frames.steps);
+    cat_air = std::move(frames.air);
+    cat_frame = {};
 
     cat = platform_.make_image_view(platform::make_rect(0, CAT_FLOOR, cat_width, cat_height));
     cat->set_image(image);

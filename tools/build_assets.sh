@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Rebuilds every file in assets/ from assets/sources/*.svg and tools/synth_meows.py, and checks the
-# meows' loudness, pitch, length and air with tools/meow_report.py (fails when one is out of bounds).
+# Rebuilds every file in assets/ from assets/sources/*.svg (with tools/cat_frames.py for the walk
+# cycles) and tools/synth_meows.py, and checks the meows' loudness, pitch, length and air with
+# tools/meow_report.py (fails when one is out of bounds).
 # Debian 12 packages: librsvg2-bin (rsvg-convert), imagemagick (identify), ffmpeg (ffmpeg, ffprobe), python3.
 # Safe to run again: outputs are overwritten, and the same sources give the same bytes.
 set -euo pipefail
@@ -44,6 +45,39 @@ check_png() {
     echo "  ${png#"$root"/}  $got"
 }
 
+# Fails when a frame covers an edge of the picture that the still drawing leaves clear: a leg or
+# the tail would be cut off there.
+edge_ink() {
+    local png=$1 w h
+    read -r w h <<<"$(identify -format '%w %h' "$png")"
+    for crop in "1x$h+0+0" "1x$h+$((w - 1))+0" "${w}x1+0+0" "${w}x1+0+$((h - 1))"; do
+        convert "$png" -alpha extract -crop "$crop" +repage -format '%[fx:maxima > 0] ' info:
+    done
+}
+check_edges() {
+    local frame=$1 still=$2 i
+    local -a got want
+    read -ra got <<<"$(edge_ink "$frame")"
+    read -ra want <<<"$(edge_ink "$still")"
+    for i in 0 1 2 3; do
+        if ((got[i] > want[i])); then
+            echo "build_assets: $frame reaches an edge of the picture (left, right, top, bottom: ${got[*]})" >&2
+            exit 1
+        fi
+    done
+}
+
+# A picture at one and at two pixels per point; the twice-size copy goes beside the frame as
+# NAME@2x.png.
+render_pair() {
+    local svg=$1 out=$2 size=$3 w h
+    rsvg-convert --format=png --output="$out" "$svg"
+    check_png "$out" "$size" >/dev/null
+    IFS=x read -r w h <<<"$size"
+    rsvg-convert --format=png --zoom=2 --output="${out%.png}@2x.png" "$svg"
+    check_png "${out%.png}@2x.png" "$((2 * w))x$((2 * h))" >/dev/null
+}
+
 echo "Cat pictures:"
 declare -A made=()
 n=0
@@ -54,11 +88,30 @@ for name in "${cats[@]}"; do
     size="$(svg_size "$sources/$name.svg")"
     check_png "$out" "$size"
     made["$out"]=1
+
+    # Beside it, where the listing of pictures does not look: the picture at twice the size, its
+    # walk cycle and its pose for the air (tools/cat_frames.py), each also at twice the size.
+    frames="$assets/cat$n"
+    rm -rf -- "$frames"
+    mkdir -p "$frames"
+    IFS=x read -r w h <<<"$size"
+    rsvg-convert --format=png --zoom=2 --output="$frames/still@2x.png" "$sources/$name.svg"
+    check_png "$frames/still@2x.png" "$((2 * w))x$((2 * h))"
+    mkdir -p "$work/$name"
+    python3 "$root/tools/cat_frames.py" "$sources/$name.svg" "$work/$name"
+    for svg in "$work/$name"/*.svg; do
+        frame="$frames/$(basename "$svg" .svg).png"
+        render_pair "$svg" "$frame" "$size"
+        check_edges "$frame" "$out"
+    done
+    echo "  ${frames#"$root"/}/  $(find "$frames" -name 'walk-*@2x.png' | wc -l) walk steps and air.png," \
+        "each with its @2x copy, and still@2x.png"
 done
 for old in "$assets"/cat[0-9]*.png; do
     [[ -e "$old" && -z "${made[$old]:-}" ]] || continue
     rm -f -- "$old"
-    echo "  removed stale ${old#"$root"/}"
+    rm -rf -- "${old%.png}"
+    echo "  removed stale ${old#"$root"/} and its frames"
 done
 
 echo "Application icon:"

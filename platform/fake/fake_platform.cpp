@@ -110,10 +110,13 @@ std::vector<std::shared_ptr<FakeTimer>> FakePlatform::pending_timers() const {
     return pending;
 }
 
-ImageRef FakePlatform::load_image(const std::string& path) {
+ImageRef FakePlatform::load_image(const std::string& path) { return load_image_for_screen(path, {}); }
+
+ImageRef FakePlatform::load_image_for_screen(const std::string& path, const std::string& double_path) {
+    loaded_images.push_back(path);
     if (const auto known = image_sizes.find(path); known != image_sizes.end())
-        return std::make_shared<FakeImage>(path, known->second);
-    if (const auto size = png_size(path)) return std::make_shared<FakeImage>(path, *size);
+        return std::make_shared<FakeImage>(path, known->second, double_path);
+    if (const auto size = png_size(path)) return std::make_shared<FakeImage>(path, *size, double_path);
     return nullptr;
 }
 

@@ -56,6 +56,7 @@ public:
     void observe(SystemEvent event, Action handler) override;
     std::optional<Rect> main_screen_frame() override { return screen; }
     ImageRef load_image(const std::string& path) override;
+    ImageRef load_image_for_screen(const std::string& path, const std::string& double_path) override;
     AudioPlayerRef make_audio_player(const std::string& path) override;
     WindowRef make_window(Rect content_rect, WindowStyle style) override;
     ViewRef make_view(Rect frame) override;
@@ -107,6 +108,7 @@ public:
     double monotonic_offset = 0.0;
     std::optional<Rect> screen = make_rect(0, 0, 1440, 900);
     std::map<std::string, Size> image_sizes;  // images by path; other paths are read from disk (PNG header)
+    std::vector<std::string> loaded_images;   // every path asked for, in order
     std::map<std::string, std::variant<double, std::string>> defaults;
     // When set, every store fails with this reason and keeps nothing.
     std::optional<std::string> store_failure;

@@ -244,13 +244,17 @@ private:
 
 class FakeImage final : public Image {
 public:
-    FakeImage(std::string path, Size size) : path_(std::move(path)), size_(size) {}
+    FakeImage(std::string path, Size size, std::string double_path = {})
+        : path_(std::move(path)), double_path_(std::move(double_path)), size_(size) {}
     Size size() const override { return size_; }
     void set_size(Size size) override { size_ = size; }
     const std::string& path() const { return path_; }
+    // The twice-size copy it was loaded with, if any.
+    const std::string& double_path() const { return double_path_; }
 
 private:
     std::string path_;
+    std::string double_path_;
     Size size_;
 };
 

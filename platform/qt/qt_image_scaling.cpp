@@ -1,6 +1,7 @@
 #include "platform/qt/qt_image_scaling.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +63,34 @@ QImage scale_smoothly(const QImage& source, const QSize& size) {
         }
     }
     return result;
+}
+
+bool nearly_unscaled(const QSize& source, const QSize& size) {
+    constexpr double CLOSE = 0.03;
+    auto close = [](int from, int to) { return from > 0 && std::abs(to - from) <= CLOSE * from; };
+    return close(source.width(), size.width()) && close(source.height(), size.height());
+}
+
+void scale_nearest(const QImage& source, const QSize& size, QImage& target) {
+    if (size.isEmpty() || source.isNull()) {
+        target = QImage();
+        return;
+    }
+    const QImage pixels = source.format() == QImage::Format_ARGB32_Premultiplied
+                              ? source
+                              : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (target.size() != size || target.format() != QImage::Format_ARGB32_Premultiplied || !target.isDetached())
+        target = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    std::vector<int> columns(static_cast<std::size_t>(size.width()));
+    for (int x = 0; x < size.width(); ++x)
+        columns[static_cast<std::size_t>(x)] =
+            std::min(static_cast<int>((x + 0.5) * pixels.width() / size.width()), pixels.width() - 1);
+    for (int y = 0; y < size.height(); ++y) {
+        const int row = std::min(static_cast<int>((y + 0.5) * pixels.height() / size.height()), pixels.height() - 1);
+        const auto* in = reinterpret_cast<const uint32_t*>(pixels.constScanLine(row));
+        auto* out = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) out[x] = in[columns[static_cast<std::size_t>(x)]];
+    }
 }
 
 }  // namespace purrl::platform::qt

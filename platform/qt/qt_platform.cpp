@@ -26,6 +26,7 @@
 #include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_image.h"
 #include "platform/qt/qt_request_listener.h"
+#include "platform/qt/qt_screen_image.h"
 #include "platform/qt/qt_status_item.h"
 #include "platform/qt/qt_timers.h"
 #include "platform/qt/qt_views.h"
@@ -108,6 +109,11 @@ public:
     }
 
     ImageRef load_image(const std::string& path) override { return load_qt_image(path); }
+
+    ImageRef load_image_for_screen(const std::string& path, const std::string& double_path) override {
+        // The densest screen: the overlay may be put on any of them.
+        return load_qt_image_for_screen(path, double_path, qApp->devicePixelRatio());
+    }
 
     AudioPlayerRef make_audio_player(const std::string& path) override { return std::make_shared<QtAudioPlayer>(path); }
 

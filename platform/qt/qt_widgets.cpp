@@ -18,8 +18,8 @@
 namespace purrl::platform::qt {
 namespace {
 
-// Scaled copies of a picture kept per image view: enough for a walk's steps and a jump's squash.
-constexpr std::size_t SCALED_COPIES = 24;
+// Scaled copies kept per image view: enough for the sizes a jump squashes and stretches the cat to.
+constexpr std::size_t SCALED_COPIES = 12;
 
 // Fonts at or below this share of the asked size get too small to read; they may clip instead.
 constexpr double SMALLEST_FIT = 0.7;
@@ -127,10 +127,12 @@ QColor EffectWidget::material_tint() const {
 ImageWidget::ImageWidget() { setAttribute(Qt::WA_NoSystemBackground); }
 
 void ImageWidget::set_picture(std::shared_ptr<const Picture> picture, Size natural_size) {
+    if (picture == picture_ && natural_size.width == natural_size_.width &&
+        natural_size.height == natural_size_.height)
+        return;
+    // The scaled copies stay: each knows its picture, and the last one may come back.
     picture_ = std::move(picture);
     natural_size_ = natural_size;
-    scaled_.clear();
-    solid_.clear();
     update();
     note_shape_changed(this);
 }
@@ -157,9 +159,9 @@ QRect ImageWidget::target() const {
 const ImageWidget::Solid& ImageWidget::scaled_solid() const {
     const QSize size = target().size();
     return recent(
-        solid_, [&](const Solid& copy) { return copy.image.size() == size; },
+        solid_, [&](const Solid& copy) { return copy.picture == picture_ && copy.image.size() == size; },
         [&] {
-            Solid copy;
+            Solid copy{picture_, {}, {}};
             if (size.isEmpty()) return copy;
             copy.image = picture_->solid().scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
             copy.shape = QRegion(QBitmap::fromImage(copy.image.createAlphaMask(Qt::ThresholdAlphaDither)));
@@ -170,13 +172,26 @@ const ImageWidget::Solid& ImageWidget::scaled_solid() const {
 const QImage& ImageWidget::scaled() const {
     const qreal ratio = devicePixelRatioF();
     const QSize size = (QSizeF(target().size()) * ratio).toSize();
+    const QImage& pixels = picture_->pixels();
+    if (size == pixels.size() && pixels.devicePixelRatio() == ratio) return pixels;
+    // The walking squash: the nearest pixels keep the drawing's edges, and cost less than looking
+    // up a copy of each of a walk cycle's pictures at each of the sizes it passes through.
+    if (nearly_unscaled(pixels.size(), size)) {
+        scale_nearest(pixels, size, nearest_);
+        nearest_.setDevicePixelRatio(ratio);
+        return nearest_;
+    }
     return recent(
-        scaled_, [&](const QImage& copy) { return copy.size() == size && copy.devicePixelRatio() == ratio; },
-        [&] {
-            QImage copy = scale_smoothly(picture_->pixels(), size);
-            copy.setDevicePixelRatio(ratio);
-            return copy;
-        });
+               scaled_,
+               [&](const Scaled& copy) {
+                   return copy.picture == picture_ && copy.image.size() == size && copy.image.devicePixelRatio() == ratio;
+               },
+               [&] {
+                   QImage copy = scale_smoothly(picture_->pixels(), size);
+                   copy.setDevicePixelRatio(ratio);
+                   return Scaled{picture_, std::move(copy)};
+               })
+        .image;
 }
 
 QRegion ImageWidget::solid_shape() const {

@@ -75,8 +75,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The picture at one size. The copies remember their picture, so that a view whose pictures
+    // take turns (a walk cycle) keeps the copies of each.
+    struct Scaled {
+        std::shared_ptr<const Picture> picture;
+        QImage image;
+    };
     // For a cut window: the picture at one size, each pixel shown or not, and the pixels shown.
     struct Solid {
+        std::shared_ptr<const Picture> picture;
         QImage image;
         QRegion shape;
     };
@@ -88,9 +95,11 @@ private:
     std::shared_ptr<const Picture> picture_;
     Size natural_size_;
     ImageScaling scaling_ = ImageScaling::ProportionallyDown;
-    // Scaled once per frame size. A walking cat cycles through a handful of sizes, so the recent
-    // ones are kept; drawing an image scaled on the fly costs far more per frame.
-    mutable std::vector<QImage> scaled_;
+    // Scaled once per picture and frame size. A walking cat cycles through a handful of sizes, so the
+    // recent ones are kept; drawing an image scaled on the fly costs far more per frame.
+    mutable std::vector<Scaled> scaled_;
+    // The picture at nearly its own size, redrawn in each frame that needs it.
+    mutable QImage nearest_;
     mutable std::vector<Solid> solid_;
 };
 

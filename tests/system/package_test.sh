@@ -63,7 +63,9 @@ korean_entry=$share/applications/io.github.purrl.Purrl.desktop
 english_entry=$share/applications/io.github.purrl.Purrl.English.desktop
 metainfo=$share/metainfo/io.github.purrl.Purrl.metainfo.xml
 for file in usr/bin/purrl usr/bin/purrl_en usr/share/purrl/assets/purrl-icon.png usr/share/purrl/assets/cat1.png \
-    usr/share/doc/purrl/copyright; do
+    usr/share/doc/purrl/copyright \
+    usr/share/purrl/assets/cat1/walk-0.png usr/share/purrl/assets/cat1/walk-0@2x.png usr/share/purrl/assets/cat1/air.png \
+    usr/share/purrl/assets/cat1/still@2x.png; do
     check "the package holds $file" [ -f "$root/$file" ]
 done
 check "the launchers are valid desktop entries" desktop-file-validate "$korean_entry" "$english_entry"
