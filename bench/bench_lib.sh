@@ -25,6 +25,18 @@ bench_home() {
     fi
 }
 
+# Waits for walk n to start: the first comes by itself 2 s after the start; each later one is brought
+# by the unlock signal a few seconds after the one before has ended.
+bring_walk() {
+    local n=$1
+    if ((n > 1)); then
+        wait_for_count "$SCHEDULED" $((n - 1)) 30 || { echo "walk $((n - 1)) did not end" >&2; exit 1; }
+        sleep 3
+        send_unlock
+    fi
+    wait_for_count "$APPEARED" "$n" 30 || { echo "appearance $n did not come" >&2; exit 1; }
+}
+
 run_mode() { if [ "$PACKAGED" = yes ]; then echo "packaged run of $PURRL_BIN"; else echo "development run of $PURRL_BIN"; fi; }
 
 # The CPU time a process spends over the next given seconds, as "cpu_seconds elapsed_seconds".

@@ -64,12 +64,7 @@ measure_purrl() {
     : >"$scratch/$name.walks"
     local i
     for ((i = 1; i <= appearances; i++)); do
-        if ((i > 1)); then
-            wait_for_count "$SCHEDULED" $((i - 1)) 30 || { echo "walk $((i - 1)) did not end" >&2; exit 1; }
-            sleep 3
-            send_unlock
-        fi
-        wait_for_count "$APPEARED" "$i" 30 || { echo "appearance $i did not come" >&2; exit 1; }
+        bring_walk "$i"
         cpu_of_three "$walk_seconds" "$PURRL_PID" "$X_SERVER_PID" "$COMPOSITOR_PID" >>"$scratch/$name.walks"
     done
     wait_for_count "$SCHEDULED" "$appearances" 30

@@ -32,12 +32,7 @@ unset PURRL_FRAME_TRACE
 cpu_walks=()
 cpu_walks_stat=()
 for ((i = 1; i <= appearances; i++)); do
-    if ((i > 1)); then
-        wait_for_count "$SCHEDULED" $((i - 1)) 30 || { echo "walk $((i - 1)) did not end" >&2; exit 1; }
-        sleep 3
-        send_unlock
-    fi
-    wait_for_count "$APPEARED" "$i" 30 || { echo "appearance $i did not come" >&2; exit 1; }
+    bring_walk "$i"
     before_stat=$(stat_cpu_seconds "$PURRL_PID") t0=$(now)
     read -r used elapsed <<<"$(cpu_over "$PURRL_PID" "$walk_seconds")"
     after_stat=$(stat_cpu_seconds "$PURRL_PID") t1=$(now)

@@ -39,32 +39,32 @@ check "with a pipe for an icon, the settings window still shows" wait_for_settin
 check "and the cat walks" wait_for_count "$APPEARED" 1 15
 kill "$PURRL_PID"; wait "$PURRL_PID" 2>/dev/null
 
+# A start that must fail at once with a failure status and a message matching a pattern.
+refused_start() {
+    local what=$1 pattern=$2 status
+    timeout 10 "$PURRL_BIN/purrl" >"$scratch/out" 2>"$scratch/err"
+    status=$?
+    check "$what ends the start with a failure status, not a hang (status $status)" test $status -ne 0 -a $status -lt 124
+    check "and says so: $(cat "$scratch/err")" grep -q "$pattern" "$scratch/err"
+}
+
 # ---- a named pipe as the log, and as the lock: a clear failure at start, at once
 fresh_home pipe-log
 mkdir -p "$RESOURCEPATH/logs"
 mkfifo "$LOG"
-timeout 10 "$PURRL_BIN/purrl" >"$scratch/out" 2>"$scratch/err"
-status=$?
-check "a pipe for a log ends the start with a failure status, not a hang (status $status)" test $status -ne 0 -a $status -lt 124
-check "and says so: $(cat "$scratch/err")" grep -q "log file .*named pipe" "$scratch/err"
+refused_start "a pipe for a log" "log file .*named pipe"
 
 fresh_home pipe-lock
 mkdir -p "$(dirname "$LOCK")"
 mkfifo "$LOCK"
-timeout 10 "$PURRL_BIN/purrl" >"$scratch/out" 2>"$scratch/err"
-status=$?
-check "a pipe for a lock ends the start with a failure status (status $status)" test $status -ne 0 -a $status -lt 124
-check "and says so: $(cat "$scratch/err")" grep -q "lock file .*named pipe" "$scratch/err"
+refused_start "a pipe for a lock" "lock file .*named pipe"
 
 # ---- the lock a link to a user's file: refused, the file untouched
 fresh_home linked-lock
 mkdir -p "$(dirname "$LOCK")"
 printf 'my notes\n' >"$HOME/notes.txt"
 ln -s "$HOME/notes.txt" "$LOCK"
-timeout 10 "$PURRL_BIN/purrl" >"$scratch/out" 2>"$scratch/err"
-status=$?
-check "a linked lock ends the start with a failure status (status $status)" test $status -ne 0 -a $status -lt 124
-check "and says so: $(cat "$scratch/err")" grep -q "lock file .*symbolic link" "$scratch/err"
+refused_start "a linked lock" "lock file .*symbolic link"
 check "the linked file is untouched" test "$(cat "$HOME/notes.txt")" = "my notes"
 
 # ---- a picture of 5600 x 5600 in a small file: unloadable, memory stays small
