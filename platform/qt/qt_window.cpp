@@ -6,6 +6,7 @@
 #include "platform/qt/qt_compositor.h"
 #include "platform/qt/qt_dispose.h"
 #include "platform/qt/qt_geometry.h"
+#include "platform/qt/qt_session.h"
 
 namespace purrl::platform::qt {
 
@@ -60,6 +61,11 @@ void QtWindow::prepare_to_show() {
         host_->setAttribute(Qt::WA_X11DoNotAcceptFocus, level_ == WindowLevel::ScreenSaverMinusOne || ignores_mouse_);
     }
     apply_fill();
+    // Under Xwayland the compositor gives the clicks over the whole native window to it, and the
+    // empty input shape does not change that: keep it to the views so the rest reaches the desktop.
+    if (style_.borderless() && level_ == WindowLevel::ScreenSaverMinusOne && ignores_mouse_ && xwayland_session()) {
+        host_->follow_views_within(host_->area());
+    }
     host_->winId();
     created_ = true;
 }
@@ -106,7 +112,7 @@ void QtWindow::set_content_view(ViewRef view) {
     // The content view always fills the window, as in AppKit.
     content_->set_frame(make_rect(0, 0, content_size_.width, content_size_.height));
     content_->attach_to_window(host_, content_size_.height);
-    host_->shape_changed();
+    host_->adopt_content(content_->widget());
 }
 
 void QtWindow::center() {
@@ -141,6 +147,6 @@ void QtWindow::order_out() { host_->hide(); }
 
 bool QtWindow::is_visible() const { return host_->isVisible(); }
 
-Rect QtWindow::frame() const { return from_qt_global(host_->geometry()); }
+Rect QtWindow::frame() const { return from_qt_global(host_->area()); }
 
 }  // namespace purrl::platform::qt
