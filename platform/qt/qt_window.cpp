@@ -62,7 +62,8 @@ void QtWindow::prepare_to_show() {
     }
     apply_fill();
     // Under Xwayland the compositor gives the clicks over the whole native window to it, and the
-    // empty input shape does not change that: keep it to the views so the rest reaches the desktop.
+    // empty input shape does not change that: show the views in windows of their own size, so
+    // clicks anywhere else reach the desktop.
     if (style_.borderless() && level_ == WindowLevel::ScreenSaverMinusOne && ignores_mouse_ && xwayland_session()) {
         host_->follow_views_within(host_->area());
     }
@@ -112,7 +113,7 @@ void QtWindow::set_content_view(ViewRef view) {
     // The content view always fills the window, as in AppKit.
     content_->set_frame(make_rect(0, 0, content_size_.width, content_size_.height));
     content_->attach_to_window(host_, content_size_.height);
-    host_->adopt_content(content_->widget());
+    host_->shape_changed();
 }
 
 void QtWindow::center() {

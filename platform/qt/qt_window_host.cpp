@@ -4,25 +4,39 @@
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
+#include <vector>
 
 namespace purrl::platform::qt {
 namespace {
 
-// Sizes of a following window go up in these steps, so a cat that squashes and stretches in every
-// frame does not make a new native buffer in every frame.
+// Pieces grow in these steps and never shrink, so a cat that squashes and stretches in every frame
+// does not make a new native buffer in every frame.
 constexpr int SIZE_STEP = 32;
 
 int step_up(int length) { return (length + SIZE_STEP - 1) / SIZE_STEP * SIZE_STEP; }
+
+// Whether a widget, or anything in it, paints something now.
+bool paints(const QWidget* widget, const QWidget* window) {
+    if (!widget->isVisibleTo(window) || effective_opacity(widget) <= 0) return false;
+    const auto* look = dynamic_cast<const ViewLook*>(widget);
+    if (look && !look->solid_shape().isEmpty()) return true;
+    const auto children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(children.begin(), children.end(), [window](const QWidget* c) { return paints(c, window); });
+}
 
 }  // namespace
 
 WindowHost::WindowHost() = default;
 
+WindowHost::~WindowHost() {
+    for (ViewPiece* piece : pieces_) delete piece;
+}
+
 void WindowHost::shape_changed() {
     if (shaped_) shape_dirty_ = true;
     if (following_) {
         follow_dirty_ = true;
-        // A view may have moved where the native window does not reach: no repaint would come.
+        // The views are painted elsewhere: this window's own repaint is only the signal to follow.
         update();
     }
 }
@@ -30,53 +44,54 @@ void WindowHost::shape_changed() {
 void WindowHost::follow_views_within(const QRect& area) {
     following_ = true;
     area_ = area;
-    kept_size_ = QSize();
-    fit_to_views();
-}
-
-void WindowHost::adopt_content(QWidget* content) {
-    if (following_ && content) content->move(content->pos() - offset_);
-    shape_changed();
-}
-
-QRect WindowHost::covered_box() const {
-    // Every view that paints something counts with its whole frame and margin (its shadow).
-    QRect box;
-    const auto widgets = findChildren<QWidget*>();
-    for (const QWidget* widget : widgets) {
-        const auto* look = dynamic_cast<const ViewLook*>(widget);
-        if (!look || !widget->isVisibleTo(this) || effective_opacity(widget) <= 0) continue;
-        if (look->solid_shape().isEmpty()) continue;
-        box |= QRect(widget->mapTo(this, QPoint(0, 0)) + offset_, widget->size());
-    }
-    return box & QRect(QPoint(0, 0), area_.size());
+    follow_dirty_ = true;
+    // This window itself waits, one clear pixel, just below the area: off the screen it belongs to.
+    setGeometry(area_.left(), area_.bottom() + 1, 1, 1);
 }
 
 void WindowHost::fit_to_views() {
     follow_dirty_ = false;
-    const QRect covered = covered_box();
-    QPoint offset = offset_;
-    QRect native;
-    if (covered.isEmpty()) {
-        // Nothing to show: one clear pixel just below the area, off the screen it belongs to.
-        native = QRect(area_.left(), area_.bottom() + 1, 1, 1);
-    } else {
-        const QSize size =
-            kept_size_.expandedTo(QSize(step_up(covered.width()), step_up(covered.height()))).boundedTo(area_.size());
-        kept_size_ = size;
-        // The views in the middle, the spare room around them, all inside the area.
-        offset =
-            QPoint(std::clamp(covered.x() - (size.width() - covered.width()) / 2, 0, area_.width() - size.width()),
-                   std::clamp(covered.y() - (size.height() - covered.height()) / 2, 0, area_.height() - size.height()));
-        native = QRect(area_.topLeft() + offset, size);
+    // Each view of the content view, in order, gets a piece; later ones lie in front.
+    std::vector<QWidget*> views;
+    const auto contents = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* content : contents) {
+        const auto children = content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        views.insert(views.end(), children.begin(), children.end());
     }
-    if (offset != offset_) {
-        const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        for (QWidget* child : children) child->move(child->pos() + offset_ - offset);
-        offset_ = offset;
-        if (shaped_) shape_dirty_ = true;
+    const QRect inside(QPoint(0, 0), area_.size());
+    bool newly_shown = false;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        QWidget* view = views[i];
+        const QRect box = QRect(view->mapTo(this, QPoint(0, 0)), view->size());
+        const QRect shown = box & inside;
+        if (i >= pieces_.size()) {
+            pieces_.push_back(new ViewPiece);
+            piece_sizes_.emplace_back();
+        }
+        ViewPiece* piece = pieces_[i];
+        if (shown.isEmpty() || !paints(view, this)) {
+            piece->hide();
+            continue;
+        }
+        QSize& size = piece_sizes_[i];
+        size = size.expandedTo(QSize(step_up(shown.width()), step_up(shown.height()))).boundedTo(area_.size());
+        // From the view's visible corner, kept inside the area like the whole window would be.
+        const QPoint at(std::min(shown.x(), area_.width() - size.width()),
+                        std::min(shown.y(), area_.height() - size.height()));
+        newly_shown = newly_shown || !piece->isVisible();
+        piece->show_view(view, area_.topLeft() + box.topLeft(), QRect(area_.topLeft() + at, size));
     }
-    if (native != geometry()) setGeometry(native);
+    for (std::size_t i = views.size(); i < pieces_.size(); ++i) pieces_[i]->hide();
+    if (newly_shown) {
+        for (ViewPiece* piece : pieces_) {
+            if (piece->isVisible()) piece->raise();
+        }
+    }
+}
+
+void WindowHost::hideEvent(QHideEvent* event) {
+    for (ViewPiece* piece : pieces_) piece->hide();
+    QWidget::hideEvent(event);
 }
 
 void WindowHost::set_shaped(bool shaped) {
