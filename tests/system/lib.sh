@@ -28,6 +28,7 @@ check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what
 start_display() {
     local size=${1:-1280x800}
     local fifo="$scratch/displayfd"
+    rm -f "$fifo"
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     remember $!
@@ -41,6 +42,8 @@ fresh_home() {
     export HOME="$scratch/home-$1"
     mkdir -p "$HOME"
     unset XDG_DATA_HOME XDG_STATE_HOME XDG_CONFIG_HOME XDG_RUNTIME_DIR PURRL_LANGUAGE
+    # A test started from a Wayland desktop still runs an X11 session on its private display.
+    unset XDG_SESSION_TYPE WAYLAND_DISPLAY
     export RESOURCEPATH="$scratch/root-$1"
     mkdir -p "$RESOURCEPATH"
     ln -sfn "$PURRL_SOURCE/assets" "$RESOURCEPATH/assets"
