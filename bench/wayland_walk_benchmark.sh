@@ -22,7 +22,7 @@ measure_session() {
     read -r idle_server _ <<<"$(cpu_over "$SESSION_COMPOSITOR" 3)"
     bench_home "wayland-$compositor"
     SESSION_ENV+=("QT_QPA_PLATFORM=xcb")
-    in_session "$PURRL_BIN/purrl" >"$scratch/purrl-$compositor.out" 2>&1 &
+    env "${SESSION_ENV[@]}" "$PURRL_BIN/purrl" >"$scratch/purrl-$compositor.out" 2>&1 &
     PURRL_PID=$!
     remember $PURRL_PID
     SESSION_PIDS+=("$PURRL_PID")
@@ -35,9 +35,11 @@ measure_session() {
         fi
         wait_for_count "$APPEARED" "$i" 30 || { echo "appearance $i did not come" >&2; exit 1; }
         cpu_over "$PURRL_PID" "$walk_seconds" >"$scratch/cpu-purrl" &
+        local watch_purrl=$!
         cpu_over "$SESSION_XWAYLAND" "$walk_seconds" >"$scratch/cpu-xwayland" &
+        local watch_xwayland=$!
         cpu_over "$SESSION_COMPOSITOR" "$walk_seconds" >"$scratch/cpu-server"
-        wait
+        wait "$watch_purrl" "$watch_xwayland"
         purrl+=("$(awk '{ printf "%.1f", 100 * $1 / $2 }' "$scratch/cpu-purrl")")
         xwayland+=("$(awk '{ printf "%.1f", 100 * $1 / $2 }' "$scratch/cpu-xwayland")")
         server+=("$(awk '{ printf "%.1f", 100 * $1 / $2 }' "$scratch/cpu-server")")

@@ -100,7 +100,8 @@ stop_session() {
 start_wayland_window() {
     PRESSES="$scratch/presses-$1"
     : >"$PRESSES"
-    in_session stdbuf -oL weston-eventdemo --log-button --no-border --width="$SCREEN_WIDTH" \
+    # Not through in_session: started in the background, a function would leave a shell between.
+    env "${SESSION_ENV[@]}" stdbuf -oL weston-eventdemo --log-button --no-border --width="$SCREEN_WIDTH" \
         --height="$SCREEN_HEIGHT" >"$PRESSES" 2>&1 &
     local pid=$!
     remember $pid

@@ -83,7 +83,7 @@ session_walk() {
     export QT_QPA_PLATFORM=xcb
     local session_settings
     SESSION_ENV+=("QT_QPA_PLATFORM=$QT_QPA_PLATFORM")
-    in_session "$PURRL_BIN/purrl" >"$scratch/purrl-$compositor.out" 2>&1 &
+    env "${SESSION_ENV[@]}" "$PURRL_BIN/purrl" >"$scratch/purrl-$compositor.out" 2>&1 &
     PURRL_PID=$!
     remember $PURRL_PID
     SESSION_PIDS+=("$PURRL_PID")
