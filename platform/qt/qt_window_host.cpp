@@ -19,7 +19,7 @@ int step_up(int length) { return (length + SIZE_STEP - 1) / SIZE_STEP * SIZE_STE
 bool paints(const QWidget* widget, const QWidget* window) {
     if (!widget->isVisibleTo(window) || effective_opacity(widget) <= 0) return false;
     const auto* look = dynamic_cast<const ViewLook*>(widget);
-    if (look && !look->solid_shape().isEmpty()) return true;
+    if (look && look->shows_pixels()) return true;
     const auto children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     return std::any_of(children.begin(), children.end(), [window](const QWidget* c) { return paints(c, window); });
 }
