@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include "platform/qt/qt_session.h"
+
 #ifdef PURRL_HAVE_X11
 #include <QtGui/qguiapplication_platform.h>
 // Xlib last: its macros clash with Qt's names.
@@ -17,6 +19,8 @@ bool compositor_active() {
     const QString platform = QGuiApplication::platformName();
     // Wayland always composites; on anything else but X we cannot tell and cut to be safe.
     if (platform.startsWith(QLatin1String("wayland"))) return true;
+    // So does it when X is only its guest (Xwayland), selection or not.
+    if (xwayland_session()) return true;
     if (platform != QLatin1String("xcb")) return false;
 #ifdef PURRL_HAVE_X11
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -16,6 +16,8 @@ public:
 
     // The pixels this widget covers, in its own coordinates, when the window is cut to its views.
     virtual QRegion solid_shape() const { return {}; }
+    // Whether it paints anything at all; cheaper than its shape where that takes work.
+    virtual bool shows_pixels() const { return !solid_shape().isEmpty(); }
 
     double alpha = 1.0;
     bool wants_layer = false;

@@ -70,6 +70,7 @@ public:
     void set_picture(std::shared_ptr<const Picture> picture, Size natural_size);
     void set_scaling(ImageScaling scaling);
     QRegion solid_shape() const override;
+    bool shows_pixels() const override { return picture_ && !target().isEmpty(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

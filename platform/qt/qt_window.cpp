@@ -6,6 +6,7 @@
 #include "platform/qt/qt_compositor.h"
 #include "platform/qt/qt_dispose.h"
 #include "platform/qt/qt_geometry.h"
+#include "platform/qt/qt_session.h"
 
 namespace purrl::platform::qt {
 
@@ -60,6 +61,12 @@ void QtWindow::prepare_to_show() {
         host_->setAttribute(Qt::WA_X11DoNotAcceptFocus, level_ == WindowLevel::ScreenSaverMinusOne || ignores_mouse_);
     }
     apply_fill();
+    // Under Xwayland the compositor gives the clicks over the whole native window to it, and the
+    // empty input shape does not change that: show the views in windows of their own size, so
+    // clicks anywhere else reach the desktop.
+    if (style_.borderless() && level_ == WindowLevel::ScreenSaverMinusOne && ignores_mouse_ && xwayland_session()) {
+        host_->follow_views_within(host_->area());
+    }
     host_->winId();
     created_ = true;
 }
@@ -141,6 +148,6 @@ void QtWindow::order_out() { host_->hide(); }
 
 bool QtWindow::is_visible() const { return host_->isVisible(); }
 
-Rect QtWindow::frame() const { return from_qt_global(host_->geometry()); }
+Rect QtWindow::frame() const { return from_qt_global(host_->area()); }
 
 }  // namespace purrl::platform::qt

@@ -3,13 +3,95 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
+#include <vector>
 
 namespace purrl::platform::qt {
+namespace {
+
+// Pieces grow in these steps and never shrink, so a cat that squashes and stretches in every frame
+// does not make a new native buffer in every frame.
+constexpr int SIZE_STEP = 32;
+
+int step_up(int length) { return (length + SIZE_STEP - 1) / SIZE_STEP * SIZE_STEP; }
+
+// Whether a widget, or anything in it, paints something now.
+bool paints(const QWidget* widget, const QWidget* window) {
+    if (!widget->isVisibleTo(window) || effective_opacity(widget) <= 0) return false;
+    const auto* look = dynamic_cast<const ViewLook*>(widget);
+    if (look && look->shows_pixels()) return true;
+    const auto children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(children.begin(), children.end(), [window](const QWidget* c) { return paints(c, window); });
+}
+
+}  // namespace
 
 WindowHost::WindowHost() = default;
 
+WindowHost::~WindowHost() {
+    for (ViewPiece* piece : pieces_) delete piece;
+}
+
 void WindowHost::shape_changed() {
     if (shaped_) shape_dirty_ = true;
+    if (following_) {
+        follow_dirty_ = true;
+        // The views are painted elsewhere: this window's own repaint is only the signal to follow.
+        update();
+    }
+}
+
+void WindowHost::follow_views_within(const QRect& area) {
+    following_ = true;
+    area_ = area;
+    follow_dirty_ = true;
+    // This window itself waits, one clear pixel, just below the area: off the screen it belongs to.
+    setGeometry(area_.left(), area_.bottom() + 1, 1, 1);
+}
+
+void WindowHost::fit_to_views() {
+    follow_dirty_ = false;
+    // Each view of the content view, in order, gets a piece; later ones lie in front.
+    std::vector<QWidget*> views;
+    const auto contents = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* content : contents) {
+        const auto children = content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        views.insert(views.end(), children.begin(), children.end());
+    }
+    const QRect inside(QPoint(0, 0), area_.size());
+    bool newly_shown = false;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        QWidget* view = views[i];
+        const QRect box = QRect(view->mapTo(this, QPoint(0, 0)), view->size());
+        const QRect shown = box & inside;
+        if (i >= pieces_.size()) {
+            pieces_.push_back(new ViewPiece);
+            piece_sizes_.emplace_back();
+        }
+        ViewPiece* piece = pieces_[i];
+        if (shown.isEmpty() || !paints(view, this)) {
+            piece->hide();
+            continue;
+        }
+        QSize& size = piece_sizes_[i];
+        size = size.expandedTo(QSize(step_up(shown.width()), step_up(shown.height()))).boundedTo(area_.size());
+        // From the view's visible corner, kept inside the area like the whole window would be.
+        const QPoint at(std::min(shown.x(), area_.width() - size.width()),
+                        std::min(shown.y(), area_.height() - size.height()));
+        newly_shown = newly_shown || !piece->isVisible();
+        piece->show_view(view, area_.topLeft() + box.topLeft(), QRect(area_.topLeft() + at, size));
+    }
+    for (std::size_t i = views.size(); i < pieces_.size(); ++i) pieces_[i]->hide();
+    if (newly_shown) {
+        for (ViewPiece* piece : pieces_) {
+            if (piece->isVisible()) piece->raise();
+        }
+    }
+}
+
+void WindowHost::hideEvent(QHideEvent* event) {
+    for (ViewPiece* piece : pieces_) piece->hide();
+    QWidget::hideEvent(event);
 }
 
 void WindowHost::set_shaped(bool shaped) {
@@ -43,7 +125,10 @@ void WindowHost::apply_shape() {
 
 bool WindowHost::event(QEvent* event) {
     // Qt paints and flushes the window on this event: the cut must be current by then.
-    if (event->type() == QEvent::UpdateRequest && shaped_ && shape_dirty_) apply_shape();
+    if (event->type() == QEvent::UpdateRequest) {
+        if (following_ && follow_dirty_) fit_to_views();
+        if (shaped_ && shape_dirty_) apply_shape();
+    }
     return QWidget::event(event);
 }
 

@@ -46,6 +46,8 @@ fresh_home() {
     # A session's own runtime folder, where a running Purrl takes requests from a second start.
     export XDG_RUNTIME_DIR="$scratch/runtime-$1"
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    # A test started from a Wayland desktop still runs an X11 session on its private display.
+    unset XDG_SESSION_TYPE WAYLAND_DISPLAY
     export RESOURCEPATH="$scratch/root-$1"
     mkdir -p "$RESOURCEPATH"
     ln -sfn "$PURRL_SOURCE/assets" "$RESOURCEPATH/assets"
