@@ -41,4 +41,19 @@ convert "$scratch/before.png" -gravity south -crop 1280x150+0+0 +repage "$scratc
 convert "$scratch/with-settings.png" -gravity south -crop 1280x150+0+0 +repage "$scratch/after-strip.png"
 strip_changed=$(compare -metric AE -fuzz 5% "$scratch/before-strip.png" "$scratch/after-strip.png" null: 2>&1 | cut -d' ' -f1)
 check "no panel is left at the bottom of the screen ($strip_changed pixels changed)" test "${strip_changed:-1}" -eq 0
+kill "$PURRL_PID"
+wait "$PURRL_PID" 2>/dev/null
+
+# The user's own choice of platform stands, even where an X server is there to be picked: asked for
+# native Wayland, Purrl stays on it (and its overlay cannot be shown there).
+fresh_home user-choice
+(
+    export WAYLAND_DISPLAY="$scratch/runtime-no-x/purrl-test-wayland" XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland
+    exec "$PURRL_BIN/purrl"
+) >"$scratch/purrl-choice.out" 2>&1 &
+PURRL_PID=$!
+remember $PURRL_PID
+check "with QT_QPA_PLATFORM=wayland set, the overlay is not moved to the X server: its appearance fails" \
+    wait_for_line "$LOG" "$FAILED_START" 10
+check "and nothing claims the X server is missing" test "$(grep -c -- "$NEEDS_XWAYLAND" "$LOG")" -eq 0
 finish
