@@ -396,8 +396,10 @@ check_walk() {
     check "the cat shows in several shots" walk_awk '$8 != "-" { n++ } END { exit !(n >= 4) }'
     check "the cat stands on the walking line, 42 pixels above the bottom edge" walk_awk '
         $8 != "-" && $11 + $9 >= '"$floor"' - 4 && $11 + $9 <= '"$floor"' + 1 && $9 >= 60 { ok = 1 } END { exit !ok }'
+    # A shot in the first tenth of a second may still show the cat where it is first placed, at the
+    # strip's left edge, before the first frame moves it to its start beyond that edge.
     check "the cat walks from left to right" walk_awk '
-        $8 != "-" { c = $10 + $8 / 2; if (n == 0) first = c; else if (c < last - 12) back = 1; last = c; n++ }
+        $8 != "-" && $2 >= 0.1 { c = $10 + $8 / 2; if (n == 0) first = c; else if (c < last - 12) back = 1; last = c; n++ }
         END { exit !(n >= 2 && !back && last - first >= 200) }'
     check "a bubble floats above the cat" walk_awk '
         $8 != "-" && $13 != "-" { c = $10 + $8 / 2; if ($16 + $14 <= $11 && $15 <= c && c <= $15 + $13) ok = 1 }
