@@ -99,21 +99,21 @@ struct SoundServer::Impl {
 
     void start_stream(PlaybackState& state) {
         const audio::DecodedSound& sound = *state.sound;
-        pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_S16LE;
-        spec.rate = static_cast<std::uint32_t>(sound.sample_rate);
-        spec.channels = static_cast<std::uint8_t>(sound.channels);
-        if (!pa_sample_spec_valid(&spec) || sound.samples.empty()) {
+        pa_sample_spec layout{};
+        layout.format = PA_SAMPLE_S16LE;
+        layout.rate = static_cast<std::uint32_t>(sound.sample_rate);
+        layout.channels = static_cast<std::uint8_t>(sound.channels);
+        if (!pa_sample_spec_valid(&layout) || sound.samples.empty()) {
             state.done = true;
             return;
         }
-        pa_stream* stream = pa_stream_new(context, "Cat sound", &spec, nullptr);
+        pa_stream* stream = pa_stream_new(context, "Cat sound", &layout, nullptr);
         if (!stream) return;
         pa_stream_set_write_callback(stream, &Impl::on_write, &state);
         pa_stream_set_state_callback(stream, &Impl::on_stream_state, &state);
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(SENT_AHEAD_USEC, &spec));
+        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(SENT_AHEAD_USEC, &layout));
         buffer.prebuf = static_cast<std::uint32_t>(-1);
         buffer.minreq = static_cast<std::uint32_t>(-1);
         buffer.fragsize = static_cast<std::uint32_t>(-1);

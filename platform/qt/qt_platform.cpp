@@ -26,6 +26,7 @@
 #include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_image.h"
 #include "platform/qt/qt_request_listener.h"
+#include "platform/qt/qt_session.h"
 #include "platform/qt/qt_screen_image.h"
 #include "platform/qt/qt_status_item.h"
 #include "platform/qt/qt_timers.h"
@@ -200,10 +201,6 @@ namespace qt {
 namespace {
 
 QtMessageHandler toolkit_default_handler = nullptr;
-
-bool wayland_session() {
-    return qgetenv("XDG_SESSION_TYPE") == "wayland" || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
 
 // Qt's errors go to our log as well as to standard error, so that a user's report carries them.
 void route_toolkit_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
