@@ -44,8 +44,10 @@ sed 's/^/  /' "$scratch/edges.txt"
 
 measured() { awk '$2 != "-" && $4 != "-"' "$scratch/edges.txt"; }
 check "shots show the whole cat under a bubble with text" test "$(measured | wc -l)" -ge 2
-twice_as_large() { measured | awk '{ if ($6 < 280 || $6 > 330) bad = 1; n++ } END { exit !(n > 0 && !bad) }'; }
-check "the cat is drawn twice as large in pixels (about 300 wide)" twice_as_large
+# Mid-stride the legs tuck in, so the cat's box is narrower than the still picture's 300 pixels;
+# once drawn at one pixel a point it would be near 150.
+twice_as_large() { measured | awk '{ if ($6 < 250 || $6 > 330) bad = 1; n++ } END { exit !(n > 0 && !bad) }'; }
+check "the cat is drawn twice as large in pixels (250 to 330 wide, by its stride)" twice_as_large
 median_of() { measured | awk -v f="$1" '{ print $f }' | sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
 outline=$(median_of 2)
 text=$(median_of 4)
