@@ -1,12 +1,12 @@
 #include "platform/qt/qt_layer_painting.h"
 
-#include <QBitmap>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/qt/qt_geometry.h"
+#include "platform/qt/qt_opaque_region.h"
 
 namespace purrl::platform::qt {
 namespace {
@@ -86,8 +86,7 @@ QRegion rounded_region(const QRect& box, double corner_radius) {
         painter.setBrush(Qt::black);
         painter.drawPath(rounded_path(QRectF(QPointF(0, 0), QSizeF(box.size())), corner_radius));
     }
-    QRegion region(QBitmap::fromImage(stencil.createAlphaMask(Qt::ThresholdAlphaDither)));
-    return region.translated(box.topLeft());
+    return opaque_region(stencil).translated(box.topLeft());
 }
 
 void ShadowCache::paint(QPainter& painter, const QRect& box, const LayerStyle& style) {

@@ -1,7 +1,6 @@
 #include "platform/qt/qt_widgets.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -14,6 +13,7 @@
 
 #include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_image_scaling.h"
+#include "platform/qt/qt_opaque_region.h"
 
 namespace purrl::platform::qt {
 namespace {
@@ -164,7 +164,7 @@ const ImageWidget::Solid& ImageWidget::scaled_solid() const {
             Solid copy{picture_, {}, {}};
             if (size.isEmpty()) return copy;
             copy.image = picture_->solid().scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            copy.shape = QRegion(QBitmap::fromImage(copy.image.createAlphaMask(Qt::ThresholdAlphaDither)));
+            copy.shape = opaque_region(copy.image);
             return copy;
         });
 }

@@ -1,0 +1,87 @@
+// The region a cut window is shaped to must hold exactly the pixels that show: the same as Qt's
+// own mask of the picture, for the real cat pictures at the sizes a walk passes through.
+
+#include <QBitmap>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "platform/qt/qt_image.h"
+#include "platform/qt/qt_opaque_region.h"
+
+namespace purrl::platform::qt {
+namespace {
+
+QRegion mask_region(const QImage& image) {
+    return QRegion(QBitmap::fromImage(image.createAlphaMask(Qt::ThresholdAlphaDither)));
+}
+
+QImage from_rows(const std::vector<const char*>& rows) {
+    QImage image(static_cast<int>(std::strlen(rows[0])), static_cast<int>(rows.size()),
+                 QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, rows[static_cast<std::size_t>(y)][x] == '#' ? 0xff203040u : 0u);
+    return image;
+}
+
+TEST(OpaqueRegion, HoldsExactlyTheShownPixels) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> rows;
+        int rects;  // one per run of each band of identical rows
+    };
+    const std::vector<Case> cases = {
+        {"clear", {"....", "...."}, 0},
+        {"full", {"###", "###"}, 1},
+        {"holes and edges", {"#..#", "#..#", ".##.", "####"}, 4},
+        {"a row alone at the bottom", {"....", "....", "..#."}, 1},
+        {"identical rows apart stay apart", {"#...", "....", "#..."}, 2},
+    };
+    for (const Case& c : cases) {
+        const QImage image = from_rows(c.rows);
+        const QRegion region = opaque_region(image);
+        QRegion expected;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 0) expected += QRect(x, y, 1, 1);
+        EXPECT_TRUE((region ^ expected).isEmpty()) << c.name;
+        EXPECT_EQ(region.rectCount(), c.rects) << c.name;
+    }
+}
+
+TEST(OpaqueRegion, MatchesQtsMaskForTheCatsAtWalkingSizes) {
+    const QString assets = QStringLiteral(PURRL_SOURCE_DIR "/assets");
+    int compared = 0;
+    const QStringList cats = QDir(assets).entryList({QStringLiteral("cat*")}, QDir::Dirs);
+    ASSERT_EQ(cats.size(), 5);
+    for (const QString& folder : cats) {
+        for (const QString& file : QDir(assets + '/' + folder).entryList({QStringLiteral("*.png")})) {
+            const Picture picture(QImage(assets + '/' + folder + '/' + file));
+            ASSERT_FALSE(picture.solid().isNull()) << file.toStdString();
+            const QSize natural = picture.solid().size();
+            for (const QSizeF scale : {QSizeF(1, 1), QSizeF(1.012, 0.984), QSizeF(0.965, 1.055), QSizeF(1.075, 0.895)}) {
+                const QSize size(qRound(natural.width() * scale.width()), qRound(natural.height() * scale.height()));
+                const QImage scaled = picture.solid().scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                const QRegion region = opaque_region(scaled);
+                EXPECT_TRUE((region ^ mask_region(scaled)).isEmpty()) << (folder + '/' + file).toStdString();
+                EXPECT_FALSE(region.isEmpty());
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GE(compared, 5 * 18 * 4);  // each cat: its steps and air pose at 1x and 2x, at least
+}
+
+}  // namespace
+}  // namespace purrl::platform::qt
+
+int main(int argc, char** argv) {
+    // Masks are bitmaps, which need a GUI application; none of it is ever shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
