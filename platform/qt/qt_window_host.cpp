@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/qt/qt_memory.h"
+
 namespace purrl::platform::qt {
 namespace {
 
@@ -92,6 +94,8 @@ void WindowHost::fit_to_views() {
 void WindowHost::hideEvent(QHideEvent* event) {
     for (ViewPiece* piece : pieces_) piece->hide();
     QWidget::hideEvent(event);
+    // A walk or the settings window has ended; what went with it need not stay resident.
+    return_freed_memory_soon();
 }
 
 void WindowHost::set_shaped(bool shaped) {
