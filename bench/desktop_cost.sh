@@ -71,7 +71,16 @@ measure_purrl() {
     sleep 1
     cpu_of_three "$idle_seconds" "$PURRL_PID" "$X_SERVER_PID" "$COMPOSITOR_PID" >"$scratch/$name.idle"
     PEAK_MB=$(calc "$(awk '/^VmHWM:/ { print $2 }' "/proc/$PURRL_PID/status") / 1024")
+    RESIDENT=$(resident_account "$PURRL_PID")
     kill "$PURRL_PID"
+}
+
+# What is resident now, by kind: the program's own memory (heap, backing store), mapped files
+# (libraries, fonts) and memory shared with the X or sound server.
+resident_account() {
+    awk '/^(RssAnon|RssFile|RssShmem):/ { v[$1] = $2 / 1024 }
+         END { printf "own %.1f MB, files %.1f MB, shared %.1f MB", v["RssAnon:"], v["RssFile:"], v["RssShmem:"] }' \
+        "/proc/$1/status"
 }
 
 # Medians of walks 2.. (the first also sets up sound and pictures) of one column.
@@ -93,7 +102,7 @@ report_purrl() {
 }
 
 measure_purrl composited
-PEAK_composited=$PEAK_MB
+PEAK_composited=$PEAK_MB RESIDENT_composited=$RESIDENT
 measure_purrl bare_x --no-compositor
 PEAK_bare_x=$PEAK_MB
 
@@ -106,6 +115,11 @@ if [ -x "$overlay" ]; then
         "$overlay" "$bench_source/assets/cat1.png" >/dev/null 2>&1 &
         pid=$!
         sleep 1
+        if ((i == 1)); then
+            # Everything the walk needs is in place a second in.
+            PEAK_overlay=$(calc "$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status") / 1024")
+            RESIDENT_overlay=$(resident_account "$pid")
+        fi
         cpu_of_three "$walk_seconds" "$pid" "$X_SERVER_PID" "$COMPOSITOR_PID" >>"$scratch/overlay.walks"
         wait "$pid"
     done
@@ -144,7 +158,9 @@ if [ -s "$scratch/overlay.walks" ]; then
 fi
 echo "$watcher_line"
 echo
-echo "peak RSS: $PEAK_composited MB (with a compositor), $PEAK_bare_x MB (without)"
+echo "peak RSS: $PEAK_composited MB (with a compositor), $PEAK_bare_x MB (without);" \
+    "bare overlay ${PEAK_overlay:--} MB while walking"
+echo "resident after the walks: $RESIDENT_composited; bare overlay while walking: ${RESIDENT_overlay:--}"
 if [ -n "${watcher_hour:-}" ]; then
     echo "per hour against the pointer watcher: $(calc "$HOUR_composited / $watcher_hour") with a compositor," \
         "$(calc "$HOUR_bare_x / $watcher_hour") without"
