@@ -221,10 +221,6 @@ void route_toolkit_message(QtMsgType type, const QMessageLogContext& context, co
 std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv, const std::string& desktop_id,
                                            const std::string& window_class) {
     qt::toolkit_default_handler = qInstallMessageHandler(qt::route_toolkit_message);
-    // The walking cat repaints small areas sixty times a second, each overlapping the last. Over
-    // shared memory Qt must wait for the X server before every such repaint; sending the few
-    // pixels over the socket costs a third less.
-    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     // In a Wayland session the overlay runs on Xwayland: only X11 lets a window stay above the others
     // at a place of its choosing and let clicks through. The user's own choice of platform stands.
     if (qt::wayland_session() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
