@@ -56,7 +56,8 @@ cpu_over() {
         between "$t" 0 "$end" || break
         local left
         left=$(calc "$end - $(now)")
-        if between "$left" 0 0.25; then sleep "$left"; else sleep 0.25; fi
+        # A rounded "-0.000" counts as no time left, and sleep takes no sign.
+        if between "$left" 0 0.25; then sleep "${left#-}"; else sleep 0.25; fi
     done
     awk '
         NR == 1 { first_t = $1 }
