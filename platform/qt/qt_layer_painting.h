@@ -30,6 +30,7 @@ class ShadowCache {
 public:
     // Draws the shadow of `box` (the layer's frame inside the widget).
     void paint(QPainter& painter, const QRect& box, const LayerStyle& style);
+    void clear() { image_ = QImage(); }
 
 private:
     QImage image_;

@@ -91,6 +91,14 @@ void PlainWidget::paintEvent(QPaintEvent* event) {
     blit(painter, event->region(), QPoint(0, 0), drawn_);
 }
 
+// A hidden view's drawings are only memory: a walk's bubble is gone for minutes, and a closed
+// settings window may never come back. They are drawn again, the same, when shown.
+void PlainWidget::hideEvent(QHideEvent* event) {
+    drawn_ = QImage();
+    shadow_.clear();
+    QWidget::hideEvent(event);
+}
+
 QRegion PlainWidget::solid_shape() const {
     if (!wants_layer || (!layer_fills(layer) && !layer_edges(layer))) return {};
     return rounded_shape(layer.corner_radius);
@@ -192,6 +200,15 @@ const QImage& ImageWidget::scaled() const {
                    return Scaled{picture_, std::move(copy)};
                })
         .image;
+}
+
+// The copies of a walk's pictures, and through them the pictures, would otherwise stay until the
+// next walk replaces the view, which never shows them again.
+void ImageWidget::hideEvent(QHideEvent* event) {
+    scaled_.clear();
+    solid_.clear();
+    nearest_ = QImage();
+    QWidget::hideEvent(event);
 }
 
 QRegion ImageWidget::solid_shape() const {

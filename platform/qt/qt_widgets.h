@@ -26,6 +26,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     virtual QColor material_tint() const { return {}; }
     QRect layer_box() const { return rect().adjusted(margin, margin, -margin, -margin); }
 
@@ -74,6 +75,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // The picture at one size. The copies remember their picture, so that a view whose pictures
