@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QPixmap>
+#include <QHashFunctions>
 #include <algorithm>
+#include <utility>
 
 #include "platform/regular_file.h"
 
@@ -43,12 +45,20 @@ QtImage::QtImage(std::shared_ptr<const Picture> picture) : picture_(std::move(pi
 
 QIcon icon_from_picture(const Picture& picture) {
     const QImage& pixels = picture.pixels();
+    // The tray and the windows are given the same picture, each loaded on its own: the one set of
+    // copies serves both (an icon shares its copies with every copy of it). Never destroyed: its
+    // pixmaps must not outlive the application.
+    static auto* last = new std::pair<std::size_t, QIcon>();
+    const std::size_t key = qHashMulti(0, pixels.width(), pixels.height(), pixels.format(),
+                                       qHashBits(pixels.constBits(), static_cast<std::size_t>(pixels.sizeInBytes())));
+    if (!last->second.isNull() && last->first == key) return last->second;
     QIcon icon;
     for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
         if (side > std::max(pixels.width(), pixels.height())) break;
         icon.addPixmap(QPixmap::fromImage(pixels.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
     if (icon.isNull()) icon.addPixmap(QPixmap::fromImage(pixels));  // a picture smaller than any size
+    *last = {key, icon};
     return icon;
 }
 
