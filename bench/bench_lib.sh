@@ -66,6 +66,28 @@ cpu_over() {
               printf "%.6f %.3f\n", total / 1e9, last_t - first_t }' "$samples"
 }
 
+# The CPU % of one core of each given process (up to three: the program, the X server and the
+# compositor, which may be absent) over the same seconds, as "process x_server compositor".
+cpu_of_three() {
+    local seconds=$1 i=0 pid watchers=()
+    shift
+    for pid in "$@"; do
+        [ -n "$pid" ] || continue
+        i=$((i + 1))
+        cpu_over "$pid" "$seconds" >"$scratch/three-$i" &
+        watchers+=($!)
+    done
+    wait "${watchers[@]}"
+    for ((j = 1; j <= 3; j++)); do
+        if ((j <= i)) && [ -s "$scratch/three-$j" ]; then
+            awk '{ printf "%.3f ", 100 * $1 / $2 }' "$scratch/three-$j"
+        else
+            printf '0 '
+        fi
+    done
+    echo
+}
+
 # utime + stime of /proc/<pid>/stat, in seconds (10 ms steps).
 stat_cpu_seconds() {
     local ticks

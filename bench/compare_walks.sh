@@ -21,21 +21,6 @@ COMPOSITOR_PID=
 start_tray
 command -v pulseaudio >/dev/null && start_sound_server
 
-# "process x_server compositor" CPU % over the next walk.
-walk_cpu() {
-    local i=0 pid watchers=()
-    for pid in "$PURRL_PID" "$X_SERVER_PID" $COMPOSITOR_PID; do
-        i=$((i + 1))
-        cpu_over "$pid" "$walk_seconds" >"$scratch/walk-$i" &
-        watchers+=($!)
-    done
-    wait "${watchers[@]}"
-    for ((j = 1; j <= 3; j++)); do
-        if ((j <= i)); then awk '{ printf "%.3f ", 100 * $1 / $2 }' "$scratch/walk-$j"; else printf '0 '; fi
-    done
-    echo
-}
-
 results="$scratch/compare"
 : >"$results"
 for ((round = 1; round <= rounds; round++)); do
@@ -45,7 +30,8 @@ for ((round = 1; round <= rounds; round++)); do
         start_purrl purrl
         for walk in 1 2 3 4; do
             bring_walk "$walk"
-            if ((walk > 1)); then echo "$build $(walk_cpu)" >>"$results"; fi
+            ((walk > 1)) || continue
+            echo "$build $(cpu_of_three "$walk_seconds" "$PURRL_PID" "$X_SERVER_PID" "$COMPOSITOR_PID")" >>"$results"
         done
         wait_for_count "$SCHEDULED" 4 30
         echo "$build peak $(awk '/^VmHWM:/ { print $2 / 1024 }' "/proc/$PURRL_PID/status")" >>"$results"

@@ -16,25 +16,6 @@ walk_seconds=6.3
 # Walks come every 180 to 420 s: 300 s between the ends of two walks on average.
 walks_per_hour=$(calc "3600 / (300 + $walk_seconds)")
 
-# The CPU % of one core of each given process over the same seconds, as "process x_server compositor".
-cpu_of_three() {
-    local seconds=$1 a=$2 b=$3 c=${4:-} i=0 pid watchers=()
-    for pid in $a $b $c; do
-        i=$((i + 1))
-        cpu_over "$pid" "$seconds" >"$scratch/three-$i" &
-        watchers+=($!)
-    done
-    wait "${watchers[@]}"
-    for ((j = 1; j <= 3; j++)); do
-        if [ -s "$scratch/three-$j" ] && ((j <= i)); then
-            awk '{ printf "%.3f ", 100 * $1 / $2 }' "$scratch/three-$j"
-        else
-            printf '0 '
-        fi
-    done
-    echo
-}
-
 # A desktop of its own for each subject: display, bus, tray, sound server, compositor unless asked not.
 fresh_desktop() {
     cleanup_processes

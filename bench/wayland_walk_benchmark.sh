@@ -25,25 +25,14 @@ measure_session() {
     PURRL_PID=$!
     remember $PURRL_PID
     SESSION_PIDS+=("$PURRL_PID")
-    local i purrl=() xwayland=() server=()
+    local i p x s purrl=() xwayland=() server=()
     for ((i = 1; i <= appearances; i++)); do
-        if ((i > 1)); then
-            wait_for_count "$SCHEDULED" $((i - 1)) 30 || { echo "walk $((i - 1)) did not end" >&2; exit 1; }
-            sleep 2
-            send_unlock
-        fi
-        wait_for_count "$APPEARED" "$i" 30 || { echo "appearance $i did not come" >&2; exit 1; }
-        cpu_over "$PURRL_PID" "$walk_seconds" >"$scratch/cpu-purrl" &
-        local watch_purrl=$!
-        cpu_over "$SESSION_XWAYLAND" "$walk_seconds" >"$scratch/cpu-xwayland" &
-        local watch_xwayland=$!
-        cpu_over "$SESSION_COMPOSITOR" "$walk_seconds" >"$scratch/cpu-server"
-        wait "$watch_purrl" "$watch_xwayland"
-        purrl+=("$(awk '{ printf "%.1f", 100 * $1 / $2 }' "$scratch/cpu-purrl")")
-        xwayland+=("$(awk '{ printf "%.1f", 100 * $1 / $2 }' "$scratch/cpu-xwayland")")
-        server+=("$(awk '{ printf "%.1f", 100 * $1 / $2 }' "$scratch/cpu-server")")
+        bring_walk "$i"
+        read -r p x s <<<"$(cpu_of_three "$walk_seconds" "$PURRL_PID" "$SESSION_XWAYLAND" "$SESSION_COMPOSITOR")"
+        purrl+=("$p")
+        xwayland+=("$x")
+        server+=("$s")
     done
-    local p x s
     p=$(printf '%s\n' "${purrl[@]}" | median)
     x=$(printf '%s\n' "${xwayland[@]}" | median)
     s=$(printf '%s\n' "${server[@]}" | median)

@@ -32,18 +32,25 @@ widest_leg_difference() {
     echo "${#lines[@]} $widest"
 }
 
+# Starts Purrl on the home as it stands and watches its first walk: SHOTS of the whole cat on the
+# walking line, and WIDEST, how far apart its legs are between the two most different of them.
+watch_legs_over_a_walk() {
+    start_purrl purrl
+    check "the overlay comes up for $1" wait_for_overlay 15
+    watch_walk 6.5
+    read -r SHOTS WIDEST <<<"$(widest_leg_difference)"
+    kill "$PURRL_PID"
+    wait "$PURRL_PID" 2>/dev/null
+}
+
 # A walk with the cats as delivered: each brings its walk cycle.
 fresh_home steps
-start_purrl purrl
-check "the overlay comes up" wait_for_overlay 15
-watch_walk 6.5
-read -r shots stepping <<<"$(widest_leg_difference)"
+watch_legs_over_a_walk "the cats as delivered"
+shots=$SHOTS stepping=$WIDEST
 echo "walk cycle: $shots shots of the cat on the walking line; the legs differ by up to $stepping"
 check "several shots show the whole cat on the walking line ($shots)" test "$shots" -ge 3
 check "two moments of the walk show the legs in different places (difference $stepping)" \
     awk -v d="$stepping" 'BEGIN { exit !(d >= 0.12) }'
-kill "$PURRL_PID"
-wait "$PURRL_PID" 2>/dev/null
 
 # The same pictures without their folders: the cat glides with its legs still.
 fresh_home still
@@ -51,10 +58,8 @@ rm "$RESOURCEPATH/assets"
 mkdir -p "$RESOURCEPATH/assets"
 cp "$PURRL_SOURCE"/assets/cat*.png "$RESOURCEPATH/assets/"
 cp -r "$PURRL_SOURCE/assets/audio" "$RESOURCEPATH/assets/"
-start_purrl purrl
-check "the overlay comes up for a still picture" wait_for_overlay 15
-watch_walk 6.5
-read -r shots still <<<"$(widest_leg_difference)"
+watch_legs_over_a_walk "a still picture"
+shots=$SHOTS still=$WIDEST
 echo "still picture: $shots shots of the cat on the walking line; the legs differ by up to $still"
 check "several shots show the still cat on the walking line ($shots)" test "$shots" -ge 3
 check "a picture without a walk cycle keeps its legs as they are (difference $still)" \
