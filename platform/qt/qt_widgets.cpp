@@ -54,6 +54,13 @@ void blit(QPainter& painter, const QRegion& dirty, const QPoint& at, const QImag
     }
 }
 
+// Drawings are kept only in a window that takes no input: the overlay, whose views are painted
+// again in every frame of a walk. A window the user works in repaints now and then, and its backing
+// store already holds the pixels, so a kept copy there is only memory.
+bool keeps_drawings(const QWidget* view) {
+    return view->window()->windowFlags().testFlag(Qt::WindowTransparentForInput);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- plain and effect views
@@ -89,6 +96,7 @@ void PlainWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setOpacity(opacity);
     blit(painter, event->region(), QPoint(0, 0), drawn_);
+    if (!keeps_drawings(this)) drawn_ = QImage();
 }
 
 // A hidden view's drawings are only memory: a walk's bubble is gone for minutes, and a closed
@@ -324,6 +332,10 @@ void LabelWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setOpacity(opacity);
     blit(painter, event->region(), QPoint(0, 0), drawn_text());
+    if (!keeps_drawings(this)) {
+        drawn_ = QImage();
+        drawn_stale_ = true;
+    }
 }
 
 // ---------------------------------------------------------------- editable field

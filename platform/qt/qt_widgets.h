@@ -23,6 +23,8 @@ class PlainWidget : public QWidget, public ViewLook {
 public:
     PlainWidget();
     QRegion solid_shape() const override;
+    // Whether its drawing is kept between paints.
+    bool holds_drawing() const { return !drawn_.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -115,6 +117,8 @@ public:
     void set_text_color(Color color);
     void set_plain_text(const QString& text);
     void set_text_alignment(Qt::Alignment alignment);
+    // Whether its drawn text is kept between paints.
+    bool holds_drawing() const { return !drawn_.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,7 +3,6 @@
 
 #include <QBitmap>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -77,11 +76,3 @@ TEST(OpaqueRegion, MatchesQtsMaskForTheCatsAtWalkingSizes) {
 
 }  // namespace
 }  // namespace purrl::platform::qt
-
-int main(int argc, char** argv) {
-    // Masks are bitmaps, which need a GUI application; none of it is ever shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
