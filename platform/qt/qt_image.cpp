@@ -37,6 +37,11 @@ const QImage& Picture::solid() const {
     return solid_;
 }
 
+const ShownRuns& Picture::solid_runs() const {
+    if (solid_runs_.empty()) solid_runs_ = shown_runs(solid());
+    return solid_runs_;
+}
+
 QtImage::QtImage(std::shared_ptr<const Picture> picture) : picture_(std::move(picture)) {
     const QImage& pixels = picture_->pixels();
     const double ratio = pixels.devicePixelRatio() > 0 ? pixels.devicePixelRatio() : 1.0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/qt/qt_opaque_region.h"
 
 namespace purrl::platform::qt {
 
@@ -17,10 +18,13 @@ public:
     const QImage& pixels() const { return pixels_; }
     // Each pixel fully shown or fully gone, for windows that cannot show partial alpha.
     const QImage& solid() const;
+    // The shown runs of each row of solid(), from which its cut at any size follows.
+    const ShownRuns& solid_runs() const;
 
 private:
     QImage pixels_;
     mutable QImage solid_;
+    mutable ShownRuns solid_runs_;
 };
 
 class QtImage final : public Image {

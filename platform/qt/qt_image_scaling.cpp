@@ -93,4 +93,49 @@ void scale_nearest(const QImage& source, const QSize& size, QImage& target) {
     }
 }
 
+namespace {
+
+// Qt's choice along one axis, read off by scaling a line whose pixels hold their own index. Scaling
+// by a plain factor treats the two axes apart, so a line of each gives the whole picture's choice.
+std::vector<int> fast_sources_along(int source_length, int target_length, bool across) {
+    std::vector<int> sources(static_cast<std::size_t>(std::max(target_length, 0)));
+    if (source_length <= 0 || target_length <= 0) return sources;
+    QImage line(across ? QSize(source_length, 1) : QSize(1, source_length), QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < source_length; ++i) {
+        const QPoint at = across ? QPoint(i, 0) : QPoint(0, i);
+        line.setPixel(at, 0xff000000u | static_cast<uint32_t>(i));
+    }
+    const QSize size = across ? QSize(target_length, 1) : QSize(1, target_length);
+    const QImage scaled = line.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < target_length; ++i) {
+        const QRgb taken = scaled.pixel(across ? QPoint(i, 0) : QPoint(0, i));
+        sources[static_cast<std::size_t>(i)] = std::clamp(static_cast<int>(taken & 0xffffffu), 0, source_length - 1);
+    }
+    return sources;
+}
+
+}  // namespace
+
+NearestSources fast_scaling_sources(const QSize& source, const QSize& target) {
+    return {fast_sources_along(source.width(), target.width(), true),
+            fast_sources_along(source.height(), target.height(), false)};
+}
+
+QImage scale_by_sources(const QImage& source, const NearestSources& sources) {
+    const int width = static_cast<int>(sources.columns.size());
+    const int height = static_cast<int>(sources.rows.size());
+    if (source.isNull() || width == 0 || height == 0) return {};
+    const QImage pixels = source.format() == QImage::Format_ARGB32_Premultiplied
+                              ? source
+                              : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage target(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(pixels.constScanLine(sources.rows[static_cast<std::size_t>(y)]));
+        auto* out = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        for (int x = 0; x < width; ++x) out[x] = in[sources.columns[static_cast<std::size_t>(x)]];
+    }
+    return target;
+}
+
 }  // namespace purrl::platform::qt

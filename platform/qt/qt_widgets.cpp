@@ -179,8 +179,10 @@ const ImageWidget::Solid& ImageWidget::scaled_solid() const {
         [&] {
             Solid copy{picture_, {}, {}};
             if (size.isEmpty()) return copy;
-            copy.image = picture_->solid().scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-            copy.shape = opaque_region(copy.image);
+            // As Qt's fast scaling would pick the pixels, traced from the picture's own runs.
+            const NearestSources sources = fast_scaling_sources(picture_->solid().size(), size);
+            copy.image = scale_by_sources(picture_->solid(), sources);
+            copy.shape = opaque_region(picture_->solid_runs(), sources);
             return copy;
         });
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "platform/qt/qt_image.h"
@@ -72,6 +73,56 @@ TEST(OpaqueRegion, MatchesQtsMaskForTheCatsAtWalkingSizes) {
         }
     }
     EXPECT_GE(compared, 5 * 18 * 4);  // each cat: its steps and air pose at 1x and 2x, at least
+}
+
+// A cut window scales and traces a picture by Qt's own choice of pixels, read once per size: the
+// pixels and the region must be Qt's, for every cat picture over the sizes squashes and jumps reach.
+TEST(OpaqueRegion, ScalingBySourcesGivesQtsFastScalingAndItsRegion) {
+    const QString assets = QStringLiteral(PURRL_SOURCE_DIR "/assets");
+    int compared = 0;
+    for (const QString& folder : QDir(assets).entryList({QStringLiteral("cat*")}, QDir::Dirs)) {
+        for (const QString& file : QDir(assets + '/' + folder).entryList({QStringLiteral("*.png")})) {
+            const Picture picture(QImage(assets + '/' + folder + '/' + file));
+            const QImage& solid = picture.solid();
+            for (double across = 0.45; across < 1.6; across += 0.0725) {
+                for (const double down : {0.5, 0.895, 0.984, 1.0, 1.055, 1.3, 1.55}) {
+                    const QSize size(qRound(solid.width() * across), qRound(solid.height() * down));
+                    const QImage expected = solid.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                    const NearestSources sources = fast_scaling_sources(solid.size(), size);
+                    const std::string what = (folder + '/' + file).toStdString() + " at " +
+                                             std::to_string(size.width()) + "x" + std::to_string(size.height());
+                    ASSERT_EQ(scale_by_sources(solid, sources), expected) << what;
+                    const QRegion traced = opaque_region(picture.solid_runs(), sources);
+                    const QRegion read = opaque_region(expected);
+                    ASSERT_TRUE((traced ^ read).isEmpty()) << what;
+                    EXPECT_EQ(traced.rectCount(), read.rectCount()) << what;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GE(compared, 5 * 18 * 16 * 7);
+}
+
+TEST(OpaqueRegion, RunsThatScalingBringsTogetherBecomeOne) {
+    const QImage image = from_rows({"#.#.##..", "........", "..####.#"});
+    const struct {
+        QSize size;
+        std::vector<const char*> expected;
+    } cases[] = {
+        {{4, 3}, {"###.", "....", ".##."}},  // every other column: three runs become one
+        {{5, 2}, {"##.#.", ".####"}},
+        {{16, 3}, {"##..##..####....", "................", "....########..##"}},
+        {{8, 1}, {"........"}},
+    };
+    const ShownRuns runs = shown_runs(image);
+    for (const auto& c : cases) {
+        const NearestSources sources = fast_scaling_sources(image.size(), c.size);
+        const QImage scaled = image.scaled(c.size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        EXPECT_TRUE((opaque_region(runs, sources) ^ opaque_region(scaled)).isEmpty());
+        EXPECT_TRUE((opaque_region(runs, sources) ^ opaque_region(from_rows(c.expected))).isEmpty())
+            << c.size.width() << "x" << c.size.height();
+    }
 }
 
 }  // namespace
