@@ -237,7 +237,14 @@ std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv, const std::st
     // take the launcher from the desktop file name. Both are read when the first window is made.
     QCoreApplication::setApplicationName(QString::fromStdString(window_class));
     QGuiApplication::setDesktopFileName(QString::fromStdString(desktop_id));
-    return std::make_unique<qt::QtPlatform>(argc, argv);
+    // Qt's own event loop rather than GLib's: nothing here needs GLib's, and a walk's sixty frames a
+    // second each pass through fewer layers. Only the application's loop is meant; the programs we
+    // start (the mail application) keep theirs, and the user's own choice stands.
+    const bool loop_chosen = qEnvironmentVariableIsSet("QT_NO_GLIB");
+    if (!loop_chosen) qputenv("QT_NO_GLIB", "1");
+    auto platform = std::make_unique<qt::QtPlatform>(argc, argv);
+    if (!loop_chosen) qunsetenv("QT_NO_GLIB");
+    return platform;
 }
 
 }  // namespace purrl::platform

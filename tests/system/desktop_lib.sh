@@ -580,12 +580,15 @@ wait_for_volume() {
     return 1
 }
 
-# A stand-in for xdg-open that records what it is given, first on PATH for the program.
+# A stand-in for xdg-open that records what it is given, first on PATH for the program, and in
+# OPENER_ENVIRONMENT the environment it was started with.
 install_url_recorder() {
     mkdir -p "$scratch/bin"
     URL_RECORD="$scratch/opened-urls"
+    OPENER_ENVIRONMENT="$scratch/opener-environment"
     cat >"$scratch/bin/xdg-open" <<RECORDER
 #!/bin/sh
+env >"$OPENER_ENVIRONMENT"
 printf '%s\n' "\$*" >>"$URL_RECORD"
 RECORDER
     chmod +x "$scratch/bin/xdg-open"

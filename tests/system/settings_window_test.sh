@@ -69,6 +69,8 @@ click_card 216 142 140 34
 check "the report button opens one mail draft" wait_for_file "$URL_RECORD"
 sleep 0.5
 check "exactly one" test "$(wc -l <"$URL_RECORD")" -eq 1
+check "the mail application keeps the desktop's own event loop" \
+    test -s "$OPENER_ENVIRONMENT" -a -z "$(grep '^QT_NO_GLIB=' "$OPENER_ENVIRONMENT")"
 body=$(printf '어떤 문제가 발생했는지 적어 주세요.\n\nPurrl 버전: 1.2\n로그 파일: %s\n\n가능하면 위 로그 파일을 이 메일에 첨부해 주세요.' "$LOG")
 check_report_url "$(head -n 1 "$URL_RECORD")" "[Purrl 1.2] 오류 제보" "$body"
 check "no error is logged" test "$(grep -c ' ERROR ' "$LOG")" -eq 0
