@@ -76,7 +76,12 @@ std::shared_ptr<QtImage> load_qt_image(const std::string& path) {
                                                static_cast<qsizetype>(content->size()));
     QBuffer file(&bytes);
     file.open(QIODevice::ReadOnly);
-    QImageReader reader(&file);
+    // A PNG goes straight to Qt's own reader. Anything else is recognised by its content, which
+    // first loads every image format plugin to ask each one.
+    static constexpr char PNG_SIGNATURE[] = "\x89PNG\r\n\x1a\n";
+    const bool png = bytes.startsWith(QByteArrayView(PNG_SIGNATURE, sizeof PNG_SIGNATURE - 1));
+    QImageReader reader(&file, png ? QByteArrayLiteral("png") : QByteArray());
+    reader.setAutoDetectImageFormat(!png);
     // The header tells the size: a small file can unpack to gigabytes, so judge before decoding.
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > LARGEST_PICTURE_SIDE || size.height() > LARGEST_PICTURE_SIDE ||

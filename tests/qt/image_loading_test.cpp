@@ -1,0 +1,56 @@
+// Pictures are read by their content, whatever their names say: a PNG goes straight to Qt's own
+// reader, and any other format Qt can read still loads.
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/qt/qt_image.h"
+
+namespace purrl::platform::qt {
+namespace {
+
+QByteArray encoded(const char* format) {
+    QImage image(30, 20, QImage::Format_ARGB32);
+    image.fill(0xff3366aau);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+TEST(ImageLoading, ReadsByContentWhateverTheName) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool loads;
+    } cases[] = {
+        {"png.png", encoded("PNG"), true},
+        {"jpeg-named.png", encoded("JPG"), true},
+        {"bmp-named.png", encoded("BMP"), true},
+        {"png-signature-then-garbage.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(200, 'x'), false},
+        {"garbage.png", QByteArray(300, 'y'), false},
+        {"empty.png", QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        const auto image = load_qt_image(path.toStdString());
+        ASSERT_EQ(image != nullptr, c.loads) << c.name;
+        if (image) {
+            EXPECT_EQ(image->size().width, 30) << c.name;
+            EXPECT_EQ(image->size().height, 20) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace purrl::platform::qt
