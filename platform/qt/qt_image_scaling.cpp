@@ -35,6 +35,31 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t weight) {
     return even | odd;
 }
 
+// The format the raster painter draws fastest, and the one every scaler here reads and writes.
+QImage premultiplied(const QImage& source) {
+    return source.format() == QImage::Format_ARGB32_Premultiplied
+               ? source
+               : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Each target pixel copied from the source pixel the sources name, into `target`, whose pixels are
+// reused when it already has the size.
+void copy_by_sources(const QImage& source, const NearestSources& sources, QImage& target) {
+    const QSize size(static_cast<int>(sources.columns.size()), static_cast<int>(sources.rows.size()));
+    if (source.isNull() || size.isEmpty()) {
+        target = QImage();
+        return;
+    }
+    const QImage pixels = premultiplied(source);
+    if (target.size() != size || target.format() != QImage::Format_ARGB32_Premultiplied || !target.isDetached())
+        target = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(pixels.constScanLine(sources.rows[static_cast<std::size_t>(y)]));
+        auto* out = reinterpret_cast<uint32_t*>(target.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) out[x] = in[sources.columns[static_cast<std::size_t>(x)]];
+    }
+}
+
 }  // namespace
 
 QImage scale_smoothly(const QImage& source, const QSize& size) {
@@ -44,9 +69,7 @@ QImage scale_smoothly(const QImage& source, const QSize& size) {
     if (size.width() * 2 < source.width() || size.height() * 2 < source.height()) {
         return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    const QImage pixels = source.format() == QImage::Format_ARGB32_Premultiplied
-                              ? source
-                              : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage pixels = premultiplied(source);
     QImage result(size, QImage::Format_ARGB32_Premultiplied);
     const auto columns = taps(pixels.width(), size.width());
     const auto rows = taps(pixels.height(), size.height());
@@ -76,21 +99,15 @@ void scale_nearest(const QImage& source, const QSize& size, QImage& target) {
         target = QImage();
         return;
     }
-    const QImage pixels = source.format() == QImage::Format_ARGB32_Premultiplied
-                              ? source
-                              : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (target.size() != size || target.format() != QImage::Format_ARGB32_Premultiplied || !target.isDetached())
-        target = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    std::vector<int> columns(static_cast<std::size_t>(size.width()));
-    for (int x = 0; x < size.width(); ++x)
-        columns[static_cast<std::size_t>(x)] =
-            std::min(static_cast<int>((x + 0.5) * pixels.width() / size.width()), pixels.width() - 1);
-    for (int y = 0; y < size.height(); ++y) {
-        const int row = std::min(static_cast<int>((y + 0.5) * pixels.height() / size.height()), pixels.height() - 1);
-        const auto* in = reinterpret_cast<const uint32_t*>(pixels.constScanLine(row));
-        auto* out = reinterpret_cast<uint32_t*>(target.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) out[x] = in[columns[static_cast<std::size_t>(x)]];
-    }
+    // Each target pixel's centre, in the source.
+    auto nearest = [](int source_length, int target_length) {
+        std::vector<int> sources(static_cast<std::size_t>(target_length));
+        for (int i = 0; i < target_length; ++i)
+            sources[static_cast<std::size_t>(i)] =
+                std::min(static_cast<int>((i + 0.5) * source_length / target_length), source_length - 1);
+        return sources;
+    };
+    copy_by_sources(source, {nearest(source.width(), size.width()), nearest(source.height(), size.height())}, target);
 }
 
 namespace {
@@ -123,18 +140,8 @@ NearestSources fast_scaling_sources(const QSize& source, const QSize& target) {
 }
 
 QImage scale_by_sources(const QImage& source, const NearestSources& sources) {
-    const int width = static_cast<int>(sources.columns.size());
-    const int height = static_cast<int>(sources.rows.size());
-    if (source.isNull() || width == 0 || height == 0) return {};
-    const QImage pixels = source.format() == QImage::Format_ARGB32_Premultiplied
-                              ? source
-                              : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage target(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(pixels.constScanLine(sources.rows[static_cast<std::size_t>(y)]));
-        auto* out = reinterpret_cast<uint32_t*>(target.scanLine(y));
-        for (int x = 0; x < width; ++x) out[x] = in[sources.columns[static_cast<std::size_t>(x)]];
-    }
+    QImage target;
+    copy_by_sources(source, sources, target);
     return target;
 }
 

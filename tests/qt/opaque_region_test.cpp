@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "platform/qt/qt_image.h"
@@ -25,6 +26,20 @@ QImage from_rows(const std::vector<const char*>& rows) {
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, rows[static_cast<std::size_t>(y)][x] == '#' ? 0xff203040u : 0u);
     return image;
+}
+
+// Every cat picture in the assets, at 1x and 2x, by its folder and file name.
+struct CatPicture {
+    std::string name;
+    QImage image;
+};
+std::vector<CatPicture> cat_pictures() {
+    const QString assets = QStringLiteral(PURRL_SOURCE_DIR "/assets");
+    std::vector<CatPicture> pictures;
+    for (const QString& folder : QDir(assets).entryList({QStringLiteral("cat*")}, QDir::Dirs))
+        for (const QString& file : QDir(assets + '/' + folder).entryList({QStringLiteral("*.png")}))
+            pictures.push_back({(folder + '/' + file).toStdString(), QImage(assets + '/' + folder + '/' + file)});
+    return pictures;
 }
 
 TEST(OpaqueRegion, HoldsExactlyTheShownPixels) {
@@ -53,23 +68,20 @@ TEST(OpaqueRegion, HoldsExactlyTheShownPixels) {
 }
 
 TEST(OpaqueRegion, MatchesQtsMaskForTheCatsAtWalkingSizes) {
-    const QString assets = QStringLiteral(PURRL_SOURCE_DIR "/assets");
     int compared = 0;
-    const QStringList cats = QDir(assets).entryList({QStringLiteral("cat*")}, QDir::Dirs);
-    ASSERT_EQ(cats.size(), 5);
-    for (const QString& folder : cats) {
-        for (const QString& file : QDir(assets + '/' + folder).entryList({QStringLiteral("*.png")})) {
-            const Picture picture(QImage(assets + '/' + folder + '/' + file));
-            ASSERT_FALSE(picture.solid().isNull()) << file.toStdString();
-            const QSize natural = picture.solid().size();
-            for (const QSizeF scale : {QSizeF(1, 1), QSizeF(1.012, 0.984), QSizeF(0.965, 1.055), QSizeF(1.075, 0.895)}) {
-                const QSize size(qRound(natural.width() * scale.width()), qRound(natural.height() * scale.height()));
-                const QImage scaled = picture.solid().scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-                const QRegion region = opaque_region(scaled);
-                EXPECT_TRUE((region ^ mask_region(scaled)).isEmpty()) << (folder + '/' + file).toStdString();
-                EXPECT_FALSE(region.isEmpty());
-                ++compared;
-            }
+    const auto cats = cat_pictures();
+    ASSERT_EQ(QDir(QStringLiteral(PURRL_SOURCE_DIR "/assets")).entryList({QStringLiteral("cat*")}, QDir::Dirs).size(), 5);
+    for (const CatPicture& cat : cats) {
+        const Picture picture(cat.image);
+        ASSERT_FALSE(picture.solid().isNull()) << cat.name;
+        const QSize natural = picture.solid().size();
+        for (const QSizeF scale : {QSizeF(1, 1), QSizeF(1.012, 0.984), QSizeF(0.965, 1.055), QSizeF(1.075, 0.895)}) {
+            const QSize size(qRound(natural.width() * scale.width()), qRound(natural.height() * scale.height()));
+            const QImage scaled = picture.solid().scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            const QRegion region = opaque_region(scaled);
+            EXPECT_TRUE((region ^ mask_region(scaled)).isEmpty()) << cat.name;
+            EXPECT_FALSE(region.isEmpty());
+            ++compared;
         }
     }
     EXPECT_GE(compared, 5 * 18 * 4);  // each cat: its steps and air pose at 1x and 2x, at least
@@ -78,26 +90,23 @@ TEST(OpaqueRegion, MatchesQtsMaskForTheCatsAtWalkingSizes) {
 // A cut window scales and traces a picture by Qt's own choice of pixels, read once per size: the
 // pixels and the region must be Qt's, for every cat picture over the sizes squashes and jumps reach.
 TEST(OpaqueRegion, ScalingBySourcesGivesQtsFastScalingAndItsRegion) {
-    const QString assets = QStringLiteral(PURRL_SOURCE_DIR "/assets");
     int compared = 0;
-    for (const QString& folder : QDir(assets).entryList({QStringLiteral("cat*")}, QDir::Dirs)) {
-        for (const QString& file : QDir(assets + '/' + folder).entryList({QStringLiteral("*.png")})) {
-            const Picture picture(QImage(assets + '/' + folder + '/' + file));
-            const QImage& solid = picture.solid();
-            for (double across = 0.45; across < 1.6; across += 0.0725) {
-                for (const double down : {0.5, 0.895, 0.984, 1.0, 1.055, 1.3, 1.55}) {
-                    const QSize size(qRound(solid.width() * across), qRound(solid.height() * down));
-                    const QImage expected = solid.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-                    const NearestSources sources = fast_scaling_sources(solid.size(), size);
-                    const std::string what = (folder + '/' + file).toStdString() + " at " +
-                                             std::to_string(size.width()) + "x" + std::to_string(size.height());
-                    ASSERT_EQ(scale_by_sources(solid, sources), expected) << what;
-                    const QRegion traced = opaque_region(picture.solid_runs(), sources);
-                    const QRegion read = opaque_region(expected);
-                    ASSERT_TRUE((traced ^ read).isEmpty()) << what;
-                    EXPECT_EQ(traced.rectCount(), read.rectCount()) << what;
-                    ++compared;
-                }
+    for (const CatPicture& cat : cat_pictures()) {
+        const Picture picture(cat.image);
+        const QImage& solid = picture.solid();
+        for (double across = 0.45; across < 1.6; across += 0.0725) {
+            for (const double down : {0.5, 0.895, 0.984, 1.0, 1.055, 1.3, 1.55}) {
+                const QSize size(qRound(solid.width() * across), qRound(solid.height() * down));
+                const QImage expected = solid.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+                const NearestSources sources = fast_scaling_sources(solid.size(), size);
+                const std::string what =
+                    cat.name + " at " + std::to_string(size.width()) + "x" + std::to_string(size.height());
+                ASSERT_EQ(scale_by_sources(solid, sources), expected) << what;
+                const QRegion traced = opaque_region(picture.solid_runs(), sources);
+                const QRegion read = opaque_region(expected);
+                ASSERT_TRUE((traced ^ read).isEmpty()) << what;
+                EXPECT_EQ(traced.rectCount(), read.rectCount()) << what;
+                ++compared;
             }
         }
     }
