@@ -36,23 +36,15 @@ void BM_MillionEmptyFrames(benchmark::State& state) {
 void BM_ZeroBitSamples(benchmark::State& state) { decode(state, zero_bit_file()); }
 void BM_RunawayRiceHistory(benchmark::State& state) { decode(state, runaway_history_file()); }
 
-// Short and fast: 768 kHz stereo, the largest frames the decoder takes, each a steady level.
-void BM_FastStereo(benchmark::State& state) {
-    BitWriter bits;
-    bits.put(1, 3), bits.put(0, 4 + 12), bits.put(1, 4);
-    for (int i = 0; i < 2 * 4096; ++i) bits.put(500, 16);
-    static const std::string file =
-        alac_file({.channels = 2, .rate = 768000}, std::vector<std::string>(1000, bits.bytes()));
-    decode(state, file);
+// Short and fast: 768 kHz stereo in the largest frames the decoder takes, each a steady level;
+// refused. At 384 kHz it is taken, and bounded by the bytes a sound may hold.
+std::string fast_stereo(std::uint32_t rate) {
+    const AlacSetUp setup{.channels = 2, .rate = rate};
+    return alac_file(setup, std::vector<std::string>(1000, verbatim_frame(setup, 500)));
 }
 
-// The same at 384 kHz, which is taken: bounded by the bytes a sound may hold.
-void BM_FastStereoTaken(benchmark::State& state) {
-    BitWriter bits;
-    bits.put(1, 3), bits.put(0, 4 + 12), bits.put(1, 4);
-    for (int i = 0; i < 2 * 4096; ++i) bits.put(500, 16);
-    static const std::string file =
-        alac_file({.channels = 2, .rate = 384000}, std::vector<std::string>(1000, bits.bytes()));
+void BM_FastStereo(benchmark::State& state) {
+    const std::string file = fast_stereo(std::uint32_t(state.range(0)));
     decode(state, file);
 }
 
@@ -61,6 +53,6 @@ void BM_FastStereoTaken(benchmark::State& state) {
 BENCHMARK(BM_MillionEmptyFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZeroBitSamples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunawayRiceHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastStereo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastStereoTaken)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastStereo)->Arg(768000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastStereo)->Arg(384000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -382,8 +382,8 @@ TEST(DecodedSound, CraftedAppleLosslessFilesAreDecodedOrRefused) {
         SCOPED_TRACE(c.name);
         MemoryBytes bytes({reinterpret_cast<const std::uint8_t*>(c.file.data()), c.file.size()});
         const auto sound = decode_m4a(bytes);
-        ASSERT_EQ(sound.has_value(), c.samples.has_value());
-        if (sound) {
+        EXPECT_EQ(sound.has_value(), c.samples.has_value());
+        if (sound && c.samples) {
             EXPECT_EQ(sound->samples.size(), *c.samples);
         }
     }
@@ -404,13 +404,7 @@ TEST(DecodedSound, NeverHoldsMoreSamplesThanItsBytesAllow) {
         {"four seconds at 192 kHz, cut at a megabyte", alac_file({.rate = 192000}, frames(200)), {.bytes = 1 << 20},
          (1 << 20) / 2},
         {"stereo cut at an odd number of bytes keeps whole frames",
-         alac_file({.channels = 2}, std::vector<std::string>(2, [] {
-                       // A pair element stored as it is: 4096 frames of two 16-bit samples.
-                       BitWriter bits;
-                       bits.put(1, 3), bits.put(0, 4 + 12), bits.put(1, 4);
-                       for (int i = 0; i < 2 * 4096; ++i) bits.put(500, 16);
-                       return bits.bytes();
-                   }())),
+         alac_file({.channels = 2}, std::vector<std::string>(2, verbatim_frame({.channels = 2}, 500))),
          {.bytes = 1003}, 500},
     };
     for (const auto& c : cases) {

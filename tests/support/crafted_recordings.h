@@ -74,10 +74,10 @@ inline std::string alac_file(const AlacSetUp& setup, const std::vector<std::stri
 // Bits written most significant first, as the decoder reads them.
 class BitWriter {
 public:
-    void put(std::uint64_t value, int count) {
+    void put(std::uint64_t value, int count) {  // count may pass 64: the bits above are zeros
         for (int i = count - 1; i >= 0; --i) {
             if (used_ % 8 == 0) bytes_ += '\0';
-            if ((value >> i) & 1) bytes_.back() = char(bytes_.back() | (0x80 >> (used_ % 8)));
+            if (i < 64 && (value >> i) & 1) bytes_.back() = char(bytes_.back() | (0x80 >> (used_ % 8)));
             ++used_;
         }
     }
@@ -89,9 +89,11 @@ private:
     std::size_t used_ = 0;
 };
 
-// The head of a single-channel element: tag, instance, reserved bits, then the frame header.
-inline void element_head(BitWriter& bits, bool partial, int bytes_shifted, bool verbatim) {
-    bits.put(0, 3 + 4 + 12);
+// The head of an element, of one channel or a pair: tag, instance, reserved bits, then the frame
+// header.
+inline void element_head(BitWriter& bits, bool partial, int bytes_shifted, bool verbatim, bool pair = false) {
+    bits.put(pair ? 1 : 0, 3);
+    bits.put(0, 4 + 12);
     bits.put((partial ? 8 : 0) | (bytes_shifted << 1) | (verbatim ? 1 : 0), 4);
 }
 
@@ -103,11 +105,12 @@ inline std::string empty_frame() {
     return bits.bytes();
 }
 
-// One whole frame stored sample by sample, at a steady level.
+// One whole 16-bit frame, mono or stereo, stored sample by sample at a steady level.
 inline std::string verbatim_frame(const AlacSetUp& setup, std::int16_t level) {
     BitWriter bits;
-    element_head(bits, false, 0, true);
-    for (std::uint32_t i = 0; i < setup.frame_length; ++i) bits.put(std::uint16_t(level), 16);
+    element_head(bits, false, 0, true, setup.channels == 2);
+    for (std::uint32_t i = 0; i < setup.frame_length * std::uint32_t(setup.channels); ++i)
+        bits.put(std::uint16_t(level), 16);
     return bits.bytes();
 }
 
@@ -120,7 +123,7 @@ inline std::string zero_bit_file() {
     bits.put(0x10, 8);  // prediction mode 1 (first difference), shift 0
     bits.put(0, 8);     // history factor 0, order 0
     bits.put(0, 16 * 16);  // the shifted-out low bits
-    bits.put(0, 64);       // residual codes
+    bits.put(0, 256);      // residual codes: zeros, and runs of no zeros
     return alac_file(setup, {bits.bytes(8)});
 }
 
