@@ -3,7 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +24,8 @@
 #include "platform/audio/decoded_sound.h"
 #include "platform/audio/mp4_audio_track.h"
 #include "platform/audio/sound_cache.h"
+#include "platform/audio/sound_loader.h"
+#include "support/crafted_recordings.h"
 #include "support/temp_folder.h"
 
 namespace purrl::platform::audio {
@@ -23,6 +33,7 @@ namespace {
 
 using purrl::testing::read_file;
 using purrl::testing::TempFolder;
+using namespace purrl::testing::crafted;
 
 const std::filesystem::path SOUNDS = std::filesystem::path(PURRL_SOURCE_DIR) / "assets" / "audio";
 
@@ -35,14 +46,6 @@ std::vector<std::filesystem::path> recordings() {
 
 // ---------------------------------------------------------------- hand-made movie boxes
 
-std::string number(std::uint64_t value, int width) {
-    std::string bytes;
-    for (int i = width - 1; i >= 0; --i) bytes += static_cast<char>((value >> (8 * i)) & 0xff);
-    return bytes;
-}
-std::string u16(std::uint64_t v) { return number(v, 2); }
-std::string u32(std::uint64_t v) { return number(v, 4); }
-std::string box(const std::string& type, const std::string& body) { return u32(8 + body.size()) + type + body; }
 std::string descriptor(char tag, const std::string& body) { return std::string(1, tag) + char(body.size()) + body; }
 
 const std::string CONFIG = "\x12\x08";  // AAC LC, 44.1 kHz, mono
@@ -58,30 +61,6 @@ std::string mp4a(const std::string& children, int version = 0) {
                          u16(0) + u16(0) + u32(44100u << 16);
     if (version == 1) fields += std::string(16, '\0');
     return box("mp4a", fields + children);
-}
-
-struct Run {
-    int first_chunk, frames;
-};
-
-std::string sample_table(const std::string& entry, const std::vector<std::uint32_t>& sizes,
-                         const std::vector<Run>& runs, const std::string& offsets_box) {
-    std::string stsz = u32(0) + u32(0) + u32(sizes.size());
-    for (auto size : sizes) stsz += u32(size);
-    std::string stsc = u32(0) + u32(runs.size());
-    for (auto run : runs) stsc += u32(run.first_chunk) + u32(run.frames) + u32(1);
-    return box("stbl", box("stsd", u32(0) + u32(1) + entry) + box("stsz", stsz) + box("stsc", stsc) + offsets_box);
-}
-
-std::string stco(const std::vector<std::uint64_t>& offsets, bool wide = false) {
-    std::string body = u32(0) + u32(offsets.size());
-    for (auto offset : offsets) body += number(offset, wide ? 8 : 4);
-    return box(wide ? "co64" : "stco", body);
-}
-
-std::string track(const std::string& handler, const std::string& stbl) {
-    const std::string hdlr = box("hdlr", u32(0) + u32(0) + handler + std::string(13, '\0'));
-    return box("trak", box("mdia", hdlr + box("minf", stbl)));
 }
 
 std::optional<Mp4AudioTrack> parse(const std::string& movie) {
@@ -191,7 +170,7 @@ std::filesystem::path make_lossless(const TempFolder& folder, const std::string&
 
 // One channel of one of our meows, as the AAC decoder gives it.
 std::vector<std::int32_t> meow(const std::string& file) {
-    const auto sound = decode_m4a(SOUNDS / file, 10.0);
+    const auto sound = decode_m4a(SOUNDS / file);
     std::vector<std::int32_t> mono;
     if (!sound) return mono;
     for (std::size_t i = 0; i < sound->samples.size(); i += sound->channels) mono.push_back(sound->samples[i]);
@@ -203,7 +182,7 @@ TEST(DecodedSound, EveryRecordingDecodesToAShortClearSound) {
     ASSERT_GE(recordings().size(), 7u);
     for (const auto& file : recordings()) {
         SCOPED_TRACE(file.filename().string());
-        const auto sound = decode_m4a(file, 10.0);
+        const auto sound = decode_m4a(file);
         ASSERT_TRUE(sound);
         EXPECT_EQ(sound->sample_rate, 44100);
         EXPECT_TRUE(sound->channels == 1 || sound->channels == 2);  // the decoder may give mono as two channels
@@ -223,7 +202,7 @@ TEST(DecodedSound, StopsAtTheLimit) {
     const std::filesystem::path files[] = {SOUNDS / "meow-long.m4a",
                                            make_lossless(folder, "long", std::vector<std::int32_t>(3 * 44100, 1000), 1, 16)};
     for (const auto& file : files) {
-        const auto sound = decode_m4a(file, 0.25);
+        const auto sound = decode_m4a(file, {.seconds = 0.25});
         ASSERT_TRUE(sound) << file;
         EXPECT_EQ(sound->samples.size(), std::size_t(0.25 * 44100) * sound->channels) << file;
     }
@@ -240,7 +219,7 @@ TEST(DecodedSound, FilesThatAreNotRecordingsGiveNothing) {
         picture,
         folder.write("no-movie.m4a", whole.substr(0, whole.rfind("moov") - 4)),
     };
-    for (const auto& path : cases) EXPECT_FALSE(decode_m4a(path, 10.0)) << path;
+    for (const auto& path : cases) EXPECT_FALSE(decode_m4a(path)) << path;
 }
 
 // Every cut and many scrambled bytes: the decoder may give up or give less, but never reads out
@@ -253,12 +232,12 @@ TEST(DecodedSound, DamagedFilesNeverGiveMoreThanTheRecording) {
     for (const auto& original : originals) {
         SCOPED_TRACE(original.filename().string());
         const auto whole = read_file(original);
-        const auto full = decode_m4a(original, 10.0);
+        const auto full = decode_m4a(original);
         ASSERT_TRUE(full);
         const auto movie_at = whole.rfind("moov") - 4;
         // Damaged sound data may make a short last frame claim to be whole: one frame of slack.
         const auto check = [&](const std::string& bytes, const std::string& what, std::size_t slack = 0) {
-            const auto sound = decode_m4a(folder.write("damaged.m4a", bytes), 10.0);
+            const auto sound = decode_m4a(folder.write("damaged.m4a", bytes));
             if (sound) {
                 EXPECT_LE(sound->samples.size(), full->samples.size() + slack) << what;
             }
@@ -362,7 +341,7 @@ TEST(DecodedSound, AppleLosslessGivesBackExactlyWhatWasEncoded) {
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto sound = decode_m4a(make_lossless(folder, "lossless", c.encoded, c.channels, c.bits), 10.0);
+        const auto sound = decode_m4a(make_lossless(folder, "lossless", c.encoded, c.channels, c.bits));
         ASSERT_TRUE(sound);
         EXPECT_EQ(sound->sample_rate, 44100);
         EXPECT_EQ(sound->channels, c.channels);
@@ -373,51 +352,277 @@ TEST(DecodedSound, AppleLosslessGivesBackExactlyWhatWasEncoded) {
     }
 }
 
-// ---------------------------------------------------------------- the cache
+// ---------------------------------------------------------------- what a file can make the decoder do
 
-TEST(SoundCache, DecodesAFileOnceUntilItChanges) {
+// Made by hand to take the decoder where no encoder goes: each must be decoded or refused (the
+// sanitizer build checks how), and none may make it work through what it cannot hear.
+TEST(DecodedSound, CraftedAppleLosslessFilesAreDecodedOrRefused) {
+    const AlacSetUp short_frames{.frame_length = 16};
+    std::vector<std::string> empty_then_sound(1000, empty_frame());
+    empty_then_sound.push_back(verbatim_frame(short_frames, 1000));
+    const std::string runaway = runaway_history_file();
+    // That frame is legal if absurd: every one of its samples comes out.
+    const auto runaway_setup = read_alac_config(
+        {reinterpret_cast<const std::uint8_t*>(runaway.data() + runaway.rfind("alac") + 8), 24});
+    ASSERT_TRUE(runaway_setup);
+    const struct {
+        const char* name;
+        std::string file;
+        std::optional<std::size_t> samples;  // absent: refused
+    } cases[] = {
+        // Frames that bring nothing end the sound: past them the decoder never reads on.
+        {"a thousand empty frames before the sound", alac_file(short_frames, empty_then_sound), std::nullopt},
+        {"samples with no bits left to code", zero_bit_file(), std::nullopt},
+        {"escape codes driving the Rice history past 2^30", runaway, runaway_setup->frame_length},
+        {"768 kHz, beyond what the sound server takes",
+         alac_file({.frame_length = 16, .rate = 768000}, {verbatim_frame(short_frames, 1000)}), std::nullopt},
+        {"384 kHz", alac_file({.frame_length = 16, .rate = 384000}, {verbatim_frame(short_frames, 1000)}), 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryBytes bytes({reinterpret_cast<const std::uint8_t*>(c.file.data()), c.file.size()});
+        const auto sound = decode_m4a(bytes);
+        EXPECT_EQ(sound.has_value(), c.samples.has_value());
+        if (sound && c.samples) {
+            EXPECT_EQ(sound->samples.size(), *c.samples);
+        }
+    }
+}
+
+TEST(DecodedSound, NeverHoldsMoreSamplesThanItsBytesAllow) {
+    const auto frames = [](std::uint32_t count) {
+        return std::vector<std::string>(count, verbatim_frame({.frame_length = 4096}, 1000));
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        SoundLimits limits;
+        std::size_t samples;
+    } cases[] = {
+        {"a second at 192 kHz, within a megabyte", alac_file({.rate = 192000}, frames(47)), {.bytes = 1 << 20},
+         47 * 4096},
+        {"four seconds at 192 kHz, cut at a megabyte", alac_file({.rate = 192000}, frames(200)), {.bytes = 1 << 20},
+         (1 << 20) / 2},
+        {"stereo cut at an odd number of bytes keeps whole frames",
+         alac_file({.channels = 2}, std::vector<std::string>(2, verbatim_frame({.channels = 2}, 500))),
+         {.bytes = 1003}, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryBytes bytes({reinterpret_cast<const std::uint8_t*>(c.file.data()), c.file.size()});
+        const auto sound = decode_m4a(bytes, c.limits);
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->samples.size(), c.samples);
+        EXPECT_LE(sound->bytes(), c.limits.bytes);
+    }
+}
+
+// Surround recordings come out as stereo: a tone on one speaker is heard on its side, or on both
+// from the centre; the low-frequency channel is left out.
+TEST(DecodedSound, SurroundAacIsMixedDownToStereo) {
+    const struct {
+        const char* layout;
+        int channels;
+        int loud;  // the channel with the tone, in ffmpeg's order for the layout
+        bool left, right;
+    } cases[] = {
+        {"3.0", 3, 0, true, false},    // front left
+        {"3.0", 3, 2, true, true},     // front centre
+        {"7.1", 8, 1, false, true},    // front right
+        {"7.1", 8, 4, true, false},    // back left
+        {"7.1", 8, 7, false, true},    // side right
+        {"7.1", 8, 3, false, false},   // low frequency
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + ", channel " + std::to_string(c.loud));
+        std::vector<std::int32_t> samples;
+        for (int i = 0; i < 22050; ++i)
+            for (int channel = 0; channel < c.channels; ++channel)
+                samples.push_back(channel == c.loud ? std::int32_t(12000 * std::sin(i * 0.0628)) : 0);
+        const auto source = folder.write("surround.wav", wav(samples, c.channels, 16, 44100));
+        const auto made = folder / "surround.m4a";
+        // The channels taken in order as the layout's speakers, whatever ffmpeg would guess for them.
+        std::string order = "0";
+        for (int channel = 1; channel < c.channels; ++channel) order += "|" + std::to_string(channel);
+        const std::string command = "ffmpeg -nostdin -v error -y -i '" + source.string() + "' -af 'channelmap=map=" +
+                                    order + ":channel_layout=" + c.layout + "' -c:a aac '" + made.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const auto sound = decode_m4a(made);
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->channels, 2);
+        EXPECT_NEAR(sound->seconds(), 0.5, 0.1);
+        int peak[2] = {0, 0};
+        for (std::size_t i = 0; i < sound->samples.size(); ++i)
+            peak[i % 2] = std::max(peak[i % 2], std::abs(int(sound->samples[i])));
+        EXPECT_EQ(peak[0] > 1000, c.left) << "left peak " << peak[0];
+        EXPECT_EQ(peak[1] > 1000, c.right) << "right peak " << peak[1];
+    }
+}
+
+// ---------------------------------------------------------------- the cache and the loader
+
+std::shared_ptr<const DecodedSound> sound_of(std::size_t samples) {
+    auto sound = std::make_shared<DecodedSound>();
+    sound->sample_rate = 44100;
+    sound->channels = 1;
+    sound->samples.assign(samples, 0);
+    return sound;
+}
+
+TEST(SoundCache, KeepsTheMostRecentlyUsedWithinItsBytes) {
+    TempFolder folder;
+    std::vector<FileVersion> files;
+    for (const char* name : {"a.m4a", "b.m4a", "c.m4a", "d.m4a"}) files.push_back(*FileVersion::of(folder.write(name, name)));
+    SoundCache cache(100'000);
+    cache.keep(files[0], sound_of(20'000));  // 40 kB each
+    cache.keep(files[1], sound_of(20'000));
+    EXPECT_TRUE(cache.find(files[0]));  // now the most recent
+    cache.keep(files[2], sound_of(20'000));  // pushes out files[1]
+    EXPECT_TRUE(cache.find(files[0]));
+    EXPECT_FALSE(cache.find(files[1]));
+    EXPECT_TRUE(cache.find(files[2]));
+    EXPECT_LE(cache.bytes(), 100'000u);
+
+    cache.keep(files[3], sound_of(60'000));  // larger than the whole budget: never kept
+    EXPECT_FALSE(cache.find(files[3]));
+    EXPECT_TRUE(cache.find(files[0]));
+
+    // Files that cannot be decoded are remembered, and cost a little each.
+    SoundCache small(10'000);
+    for (int i = 0; i < 1000; ++i) small.keep({folder / std::to_string(i), 1, {}}, nullptr);
+    EXPECT_LE(small.bytes(), 10'000u);
+    EXPECT_TRUE(small.find({folder / "999", 1, {}}));
+}
+
+// Functions posted to the event loop, run here by the test as the event loop would.
+class PostedWork {
+public:
+    SoundLoader::Post post() {
+        return [this](std::function<void()> work) {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(work));
+            arrived_.notify_one();
+        };
+    }
+    // Runs what has been posted so far, without waiting.
+    void run_all() {
+        std::unique_lock lock(mutex_);
+        while (!queue_.empty()) {
+            auto work = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            work();
+            lock.lock();
+        }
+    }
+    // Waits for the next posted function and runs it on this thread.
+    void run_next() {
+        std::function<void()> work;
+        {
+            std::unique_lock lock(mutex_);
+            ASSERT_TRUE(arrived_.wait_for(lock, std::chrono::minutes(1), [&] { return !queue_.empty(); }))
+                << "nothing was posted";
+            work = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        work();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<std::function<void()>> queue_;
+};
+
+struct Received {
+    int calls = 0;
+    std::shared_ptr<const DecodedSound> sound;
+    std::thread::id thread;
+    SoundLoader::Ready ready() {
+        return [this](std::shared_ptr<const DecodedSound> given) {
+            ++calls;
+            sound = std::move(given);
+            thread = std::this_thread::get_id();
+        };
+    }
+};
+
+TEST(SoundLoader, DecodesOffTheEventLoopAndHandsTheSoundBackThroughIt) {
     TempFolder folder;
     const auto file = folder / "meow.m4a";
     std::filesystem::copy_file(SOUNDS / "mew-tiny.m4a", file);
-    SoundCache cache(4, 10.0);
-    const auto first = cache.get(file);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(cache.get(file), first);
-    EXPECT_EQ(cache.decodes(), 1u);
+    PostedWork loop;
+    SoundLoader loader(loop.post(), 1 << 20, {});
 
+    Received first, second;
+    loader.load(file, first.ready());
+    loader.load(file, second.ready());  // asked again while it decodes: decoded once for both
+    EXPECT_EQ(first.calls, 0);
+    loop.run_next();
+    EXPECT_EQ(first.calls, 1);
+    ASSERT_TRUE(first.sound);
+    EXPECT_EQ(first.thread, std::this_thread::get_id());
+    EXPECT_EQ(second.sound, first.sound);
+
+    Received kept;
+    loader.load(file, kept.ready());
+    EXPECT_EQ(kept.calls, 1);  // at once, from the cache
+    EXPECT_EQ(kept.sound, first.sound);
+    EXPECT_EQ(loader.decodes(), 1u);
+
+    // A recording replaced while the program runs is heard as it is now.
     std::filesystem::copy_file(SOUNDS / "meow-long.m4a", file, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
-    const auto replaced = cache.get(file);
-    ASSERT_TRUE(replaced);
-    EXPECT_EQ(cache.decodes(), 2u);
-    EXPECT_GT(replaced->seconds(), first->seconds());
-
-    std::filesystem::remove(file);
-    EXPECT_FALSE(cache.get(file));
+    Received replaced;
+    loader.load(file, replaced.ready());
+    loop.run_next();
+    ASSERT_TRUE(replaced.sound);
+    EXPECT_GT(replaced.sound->seconds(), first.sound->seconds());
+    EXPECT_EQ(loader.decodes(), 2u);
 }
 
-TEST(SoundCache, RemembersFilesThatCannotBeDecoded) {
+TEST(SoundLoader, GivesNothingForWhatIsNotARecording) {
     TempFolder folder;
-    const auto file = folder.write("broken.m4a", "not a recording");
-    SoundCache cache(4, 10.0);
-    EXPECT_FALSE(cache.get(file));
-    EXPECT_FALSE(cache.get(file));
-    EXPECT_EQ(cache.decodes(), 1u);
+    const auto broken = folder.write("broken.m4a", "not a recording");
+    const auto pipe = folder / "pipe.m4a";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const auto link = folder / "link.m4a";
+    std::filesystem::create_symlink(SOUNDS / "mrrow.m4a", link);
+    PostedWork loop;
+    SoundLoader loader(loop.post(), 1 << 20, {});
+
+    // Not plain files: refused at once, never handed to the worker, where a pipe would wait.
+    for (const auto& path : {pipe, link, folder.path(), folder / "missing.m4a"}) {
+        Received refused;
+        loader.load(path, refused.ready());
+        EXPECT_EQ(refused.calls, 1) << path;
+        EXPECT_FALSE(refused.sound) << path;
+    }
+    EXPECT_EQ(loader.decodes(), 0u);
+
+    // A plain file that does not decode is remembered as such until it changes.
+    Received first, again;
+    loader.load(broken, first.ready());
+    loop.run_next();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_FALSE(first.sound);
+    loader.load(broken, again.ready());
+    EXPECT_EQ(again.calls, 1);
+    EXPECT_EQ(loader.decodes(), 1u);
 }
 
-TEST(SoundCache, KeepsTheMostRecentlyUsed) {
-    const auto files = recordings();
-    ASSERT_GE(files.size(), 3u);
-    SoundCache cache(2, 10.0);
-    cache.get(files[0]);
-    cache.get(files[1]);
-    cache.get(files[0]);  // now the most recent
-    cache.get(files[2]);  // pushes out files[1]
-    EXPECT_EQ(cache.decodes(), 3u);
-    cache.get(files[0]);
-    EXPECT_EQ(cache.decodes(), 3u);
-    cache.get(files[1]);
-    EXPECT_EQ(cache.decodes(), 4u);
+TEST(SoundLoader, ASoundDecodedAfterTheLoaderIsGoneIsDropped) {
+    PostedWork loop;
+    Received late;
+    {
+        SoundLoader loader(loop.post(), 1 << 20, {});
+        loader.load(SOUNDS / "meow-long.m4a", late.ready());
+    }
+    // The worker may have decoded it before the loader went (the loader waits for it): whatever
+    // it posted does nothing now.
+    loop.run_all();
+    EXPECT_EQ(late.calls, 0);
 }
 
 }  // namespace

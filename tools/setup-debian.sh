@@ -17,6 +17,8 @@ packages=(
     # tests on a real X display and a private sound server, and the recording of a run without a display
     xvfb xauth xcompmgr openbox hsetroot trayer xdotool x11-utils x11-xserver-utils imagemagick ffmpeg dbus dbus-x11 python3 desktop-file-utils
     pulseaudio pulseaudio-utils
+    # the fuzz targets (tools/fuzz.sh): clang with libFuzzer and the sanitizers' runtimes
+    clang libclang-rt-14-dev
     # tests in Wayland sessions: GNOME's and KDE's compositors with Xwayland, a Wayland window that
     # logs the clicks it gets, and Qt's Wayland plugin, which a desktop user has too
     mutter kwin-wayland weston xwayland qt6-wayland procps

@@ -98,7 +98,8 @@ bool read_residuals(Bits& bits, const RiceParameters& rice, std::int32_t* out, s
         history = rice.history_mult * coded + history - ((rice.history_mult * history) >> HISTORY_SHIFT);
         if (n > 0xffff) history = 0xffff;
         zero_mode = 0;
-        if ((history << 2) < (1u << HISTORY_SHIFT) && c < count) {
+        // Compared without shifting history up: escape codes can push it past 2^30.
+        if (history < (1u << HISTORY_SHIFT) / 4 && c < count) {
             zero_mode = 1;
             const int run_k = std::countl_zero(history) - 24 + static_cast<int>((history + 16) >> 6);
             const std::uint32_t run = read_code(bits, ((1u << run_k) - 1) & run_mask, run_k, 16);
@@ -210,7 +211,8 @@ bool AlacDecoder::decode_frame(std::span<const std::uint8_t> frame, std::vector<
     Bits bits(frame);
     const int channels = config_.channels;
     const int depth = config_.bit_depth;
-    frame_samples_.assign(std::size_t(config_.frame_length) * channels, 0);
+    // Every element fills its channels for each of the frame's samples, so nothing needs clearing.
+    frame_samples_.resize(std::size_t(config_.frame_length) * channels);
     int channel = 0;
     std::optional<std::uint32_t> frame_count;
 
@@ -243,7 +245,7 @@ bool AlacDecoder::decode_frame(std::span<const std::uint8_t> frame, std::vector<
         const bool partial = header & 8;
         const int bytes_shifted = static_cast<int>((header >> 1) & 3);
         const bool verbatim = header & 1;
-        if (bytes_shifted == 3) return false;
+        if (bytes_shifted == 3 || bytes_shifted * 8 >= depth) return false;  // no bits left to code
         const std::uint32_t count = partial ? bits.read(32) : config_.frame_length;
         if (count > config_.frame_length || (frame_count && *frame_count != count)) return false;
         frame_count = count;

@@ -11,6 +11,8 @@ namespace {
 constexpr std::uint64_t MAX_MOVIE_BOX_BYTES = 16u << 20;
 // A million AAC frames is hours of sound; a table claiming more is not a sound file of ours.
 constexpr std::uint32_t MAX_FRAMES = 1u << 20;
+// A sound file has a handful of boxes before its movie box; thousands of tiny ones are not one.
+constexpr int MAX_TOP_LEVEL_BOXES = 4096;
 
 struct Malformed {};
 
@@ -246,23 +248,20 @@ Mp4AudioTrack read_track(std::span<const std::uint8_t> mdia) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> read_movie_box(std::istream& file) {
-    const auto start = file.tellg();
-    file.seekg(0, std::ios::end);
-    const auto end = file.tellg();
-    file.seekg(start);
-    if (start < 0 || end < start) return std::nullopt;
-    while (file) {
-        const auto left = static_cast<std::uint64_t>(end - file.tellg());
+std::optional<std::vector<std::uint8_t>> read_movie_box(RecordingBytes& file) {
+    const std::uint64_t end = file.size();
+    std::uint64_t at = 0;
+    // Each step moves past one top-level box, so a file of a few bytes a box is bounded by its boxes.
+    for (int box = 0; box < MAX_TOP_LEVEL_BOXES && end - at >= 8; ++box) {
+        const std::uint64_t left = end - at;
         std::array<std::uint8_t, 16> header{};
-        auto read = [&](std::size_t at) { return bool(file.read(reinterpret_cast<char*>(&header[at]), 8)); };
-        if (!read(0)) return std::nullopt;
+        if (!file.read_at(at, std::span(header).first(8))) return std::nullopt;
         Bytes fields(header);
         std::uint64_t size = fields.u32();
         const std::string_view type = fields.four_cc();
         std::uint64_t header_size = 8;
         if (size == 1) {
-            if (!read(8)) return std::nullopt;
+            if (!file.read_at(at + 8, std::span(header).subspan(8, 8))) return std::nullopt;
             size = fields.u64();
             header_size = 16;
         }
@@ -272,10 +271,10 @@ std::optional<std::vector<std::uint8_t>> read_movie_box(std::istream& file) {
         if (type == "moov") {
             if (body > MAX_MOVIE_BOX_BYTES) return std::nullopt;
             std::vector<std::uint8_t> movie(body);
-            if (!file.read(reinterpret_cast<char*>(movie.data()), static_cast<std::streamsize>(body))) return std::nullopt;
+            if (!file.read_at(at + header_size, movie)) return std::nullopt;
             return movie;
         }
-        file.seekg(static_cast<std::streamoff>(body), std::ios::cur);
+        at += size;
     }
     return std::nullopt;
 }

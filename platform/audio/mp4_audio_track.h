@@ -5,10 +5,11 @@
 // malformed or out of bounds makes the whole file unreadable rather than half-read.
 
 #include <cstdint>
-#include <istream>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "platform/audio/recording_bytes.h"
 
 namespace purrl::platform::audio {
 
@@ -28,7 +29,7 @@ struct Mp4AudioTrack {
 
 // The movie box ("moov") of a file, which describes its tracks; absent when there is none or it is
 // larger than any sound file needs.
-std::optional<std::vector<std::uint8_t>> read_movie_box(std::istream& file);
+std::optional<std::vector<std::uint8_t>> read_movie_box(RecordingBytes& file);
 
 // The sound track described by the payload of a movie box; absent when it has none that can be read.
 std::optional<Mp4AudioTrack> find_audio_track(std::span<const std::uint8_t> movie);

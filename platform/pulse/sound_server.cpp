@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/audio/sample_feed.h"
 #include "platform/desktop_notices.h"
 
 namespace purrl::platform::pulse {
 namespace {
 
-// How far ahead of the speakers samples are sent: a pause or a volume change is heard within this.
+// How far ahead of the speakers samples are sent: a pause or a volume change is heard within this
+// (and a pause's fade-out after it).
 constexpr pa_usec_t SENT_AHEAD_USEC = 40'000;
 
 }  // namespace
@@ -20,11 +22,13 @@ constexpr pa_usec_t SENT_AHEAD_USEC = 40'000;
 // One sound's stream and place. Guarded by the main loop's lock: the server's thread fills the
 // stream, the main thread plays, pauses and drops it.
 struct PlaybackState {
-    std::shared_ptr<const audio::DecodedSound> sound;
-    std::size_t next_sample = 0;
-    double volume = 1.0;
+    explicit PlaybackState(std::shared_ptr<const audio::DecodedSound> sound) : feed(std::move(sound)) {}
+
+    audio::SampleFeed feed;
     bool playing = false;
-    bool done = false;  // all sent, or the stream failed: nothing more comes
+    bool done = false;     // all sent, or the stream failed: nothing more comes
+    bool dropped = false;  // its player is gone: the stream ends once faded out and played
+    bool drained = false;  // dropped, and all it was sent has been played
     pa_stream* stream = nullptr;
 };
 
@@ -36,6 +40,7 @@ struct SoundServer::Impl {
     pa_context* context = nullptr;
     Known known = Known::Unknown;
     std::vector<std::weak_ptr<PlaybackState>> waiting;  // played before the connection was ready
+    std::vector<std::shared_ptr<PlaybackState>> fading;  // dropped while heard, kept until faded out
 
     struct Lock {
         explicit Lock(pa_threaded_mainloop* l) : loop(l) { pa_threaded_mainloop_lock(loop); }
@@ -56,6 +61,8 @@ struct SoundServer::Impl {
     }
 
     void drop_context() {
+        for (auto& state : fading) forget(*state);
+        fading.clear();
         if (!context) return;
         pa_context_set_state_callback(context, nullptr, nullptr);
         pa_context_disconnect(context);
@@ -98,7 +105,7 @@ struct SoundServer::Impl {
     }
 
     void start_stream(PlaybackState& state) {
-        const audio::DecodedSound& sound = *state.sound;
+        const audio::DecodedSound& sound = state.feed.sound();
         pa_sample_spec layout{};
         layout.format = PA_SAMPLE_S16LE;
         layout.rate = static_cast<std::uint32_t>(sound.sample_rate);
@@ -125,6 +132,21 @@ struct SoundServer::Impl {
         state.stream = stream;
     }
 
+    static void forget(PlaybackState& state) {
+        if (state.stream) forget_stream(state.stream);
+        state.stream = nullptr;
+        state.done = true;
+    }
+
+    // Ends the streams of dropped sounds that have faded out and been played.
+    void end_faded() {
+        std::erase_if(fading, [](const std::shared_ptr<PlaybackState>& state) {
+            if (!state->drained && !state->done) return false;
+            forget(*state);
+            return true;
+        });
+    }
+
     static void forget_stream(pa_stream* stream) {
         pa_stream_set_write_callback(stream, nullptr, nullptr);
         pa_stream_set_state_callback(stream, nullptr, nullptr);
@@ -137,34 +159,35 @@ struct SoundServer::Impl {
         if (now == PA_STREAM_FAILED || now == PA_STREAM_TERMINATED) static_cast<PlaybackState*>(userdata)->done = true;
     }
 
-    // The server asks for more: send the next samples at the volume of this moment.
+    // The server asks for more: send the next samples as the feed gives them.
     static void on_write(pa_stream* stream, std::size_t bytes, void* userdata) {
         auto& state = *static_cast<PlaybackState*>(userdata);
-        const auto& samples = state.sound->samples;
-        const std::size_t channels = static_cast<std::size_t>(state.sound->channels);
-        std::size_t count = std::min(bytes / sizeof(std::int16_t), samples.size() - state.next_sample);
-        count -= count % channels;
-        if (count == 0) return;
+        if (state.feed.silent()) return;
         void* data = nullptr;
-        std::size_t room = count * sizeof(std::int16_t);
+        std::size_t room = bytes;
         if (pa_stream_begin_write(stream, &data, &room) < 0 || !data) return;
-        count = std::min(count, room / sizeof(std::int16_t));
-        count -= count % channels;
+        const std::size_t count =
+            state.feed.fill({static_cast<std::int16_t*>(data), std::min(bytes, room) / sizeof(std::int16_t)});
         if (count == 0) {
             pa_stream_cancel_write(stream);
-            return;
+        } else {
+            pa_stream_write(stream, data, count * sizeof(std::int16_t), nullptr, 0, PA_SEEK_RELATIVE);
         }
-        auto* out = static_cast<std::int16_t*>(data);
-        const double volume = state.volume;
-        for (std::size_t i = 0; i < count; ++i) {
-            out[i] = static_cast<std::int16_t>(std::lrint(samples[state.next_sample + i] * volume));
+        if (state.feed.finished() || (state.dropped && state.feed.silent())) {
+            // A sound shorter than what the server waits for before it starts must still play, and
+            // a dropped sound's stream ends only once its fade-out has been heard.
+            auto* on_drained = state.dropped ? &Impl::on_drained : nullptr;
+            if (pa_operation* drain = pa_stream_drain(stream, on_drained, &state)) pa_operation_unref(drain);
         }
-        pa_stream_write(stream, data, count * sizeof(std::int16_t), nullptr, 0, PA_SEEK_RELATIVE);
-        state.next_sample += count;
-        if (state.next_sample >= samples.size()) {
-            // A sound shorter than what the server waits for before it starts must still play.
-            if (pa_operation* drain = pa_stream_drain(stream, nullptr, nullptr)) pa_operation_unref(drain);
-        }
+    }
+
+    static void on_drained(pa_stream*, int, void* userdata) { static_cast<PlaybackState*>(userdata)->drained = true; }
+
+    // Sends what the server has room for now: it does not ask again for what it asked before.
+    static void write_now(PlaybackState& state) {
+        if (!state.stream || pa_stream_get_state(state.stream) != PA_STREAM_READY) return;
+        const std::size_t room = pa_stream_writable_size(state.stream);
+        if (room != 0 && room != static_cast<std::size_t>(-1)) on_write(state.stream, room, &state);
     }
 };
 
@@ -173,28 +196,34 @@ namespace {
 class StreamPlayback final : public Playback {
 public:
     StreamPlayback(SoundServer::Impl& server, std::shared_ptr<const audio::DecodedSound> sound)
-        : server_(server), state_(std::make_shared<PlaybackState>()) {
-        state_->sound = std::move(sound);
-    }
+        : server_(server), state_(std::make_shared<PlaybackState>(std::move(sound))) {}
 
+    // A sound still heard fades out first: its state stays with the server until then.
     ~StreamPlayback() override {
         SoundServer::Impl::Lock lock(server_.loop);
-        if (state_->stream) SoundServer::Impl::forget_stream(state_->stream);
-        state_->stream = nullptr;
-        state_->done = true;
+        state_->feed.pause();
+        if (state_->stream && !state_->done && !state_->feed.silent()) {
+            state_->dropped = true;
+            server_.fading.push_back(state_);
+            SoundServer::Impl::write_now(*state_);
+            return;
+        }
+        SoundServer::Impl::forget(*state_);
     }
 
     void set_volume(double volume) override {
         SoundServer::Impl::Lock lock(server_.loop);
-        state_->volume = std::clamp(volume, 0.0, 1.0);
+        state_->feed.set_volume(volume);
     }
 
     void play() override {
         SoundServer::Impl::Lock lock(server_.loop);
+        server_.end_faded();
         if (state_->done || state_->playing) return;
         state_->playing = true;
+        state_->feed.play();
         if (state_->stream) {
-            cork(false);
+            SoundServer::Impl::write_now(*state_);
         } else if (server_.ready()) {
             server_.start_stream(*state_);
         } else {
@@ -207,20 +236,10 @@ public:
         SoundServer::Impl::Lock lock(server_.loop);
         if (!state_->playing) return;
         state_->playing = false;
-        if (state_->stream) cork(true);
+        state_->feed.pause();  // the server asks for the fade-out as it plays what it has
     }
 
 private:
-    void cork(bool stop) {
-        if (pa_stream_get_state(state_->stream) != PA_STREAM_READY &&
-            pa_stream_get_state(state_->stream) != PA_STREAM_CREATING) {
-            return;
-        }
-        if (pa_operation* done = pa_stream_cork(state_->stream, stop ? 1 : 0, nullptr, nullptr)) {
-            pa_operation_unref(done);
-        }
-    }
-
     SoundServer::Impl& server_;
     std::shared_ptr<PlaybackState> state_;
 };

@@ -30,7 +30,8 @@ public:
     // Connects unless connected or connecting. Returns at once.
     void connect();
 
-    // One sound, silent until played. Holding the result keeps its stream; dropping it ends it.
+    // One sound, silent until played. Holding the result keeps its stream; dropping it fades it
+    // out and ends it.
     std::shared_ptr<Playback> prepare(std::shared_ptr<const audio::DecodedSound> sound);
 
     // Run under the server's lock; used by Playback.
@@ -45,7 +46,7 @@ public:
     virtual ~Playback() = default;
     virtual void set_volume(double volume) = 0;  // 0 to 1, applied to what is sent from now on
     virtual void play() = 0;                     // starts, or resumes after pause
-    virtual void pause() = 0;                    // stops at once, keeping the place
+    virtual void pause() = 0;                    // fades out within milliseconds, keeping the place
 };
 
 }  // namespace purrl::platform::pulse

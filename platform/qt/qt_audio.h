@@ -1,16 +1,14 @@
 #pragma once
 
 // One recording on the desktop's sound server. Recordings are decoded in the program and sent as
-// plain samples, so a sound costs a short-lived stream and no media pipeline.
+// plain samples, so a sound costs a short-lived stream and no media pipeline. A recording not yet
+// decoded is decoded off the event loop: the player is silent until its sound arrives, and plays
+// it then if it is still wanted.
 
 #include <memory>
 #include <string>
 
 #include "platform/platform.h"
-
-namespace purrl::platform::pulse {
-class Playback;
-}
 
 namespace purrl::platform::qt {
 
@@ -29,7 +27,8 @@ public:
     void pause() override;
 
 private:
-    std::shared_ptr<pulse::Playback> playback_;
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace purrl::platform::qt

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The cat is heard: on a private sound server whose speakers are recorded, the walk's meows come
-# out from its start, at the stored volume, fall silent when it ends, and follow the sound switch;
+# out from its start, at the stored volume, fall silent when it ends (faded out, not cut with a
+# click), and follow the sound switch;
 # a recording the user saved as Apple Lossless is heard as well as our AAC ones.
 source "$(dirname "$0")/desktop_lib.sh"
 start_desktop
@@ -34,6 +35,21 @@ for file in "$PURRL_SOURCE"/assets/audio/*.m4a; do
     ((peak < quietest_peak)) && quietest_peak=$peak
 done
 long_peak=$(peak_of "$long_sounds/long.m4a")
+
+# How a sound stops between two moments: the largest change from one sample to the next over the
+# last half millisecond before the recording falls silent, into the silence. A sound cut dead drops
+# from its level to nothing in one sample; one faded out comes down in steps of a few hundredths.
+# Prints nothing when the recording is silent throughout.
+step_into_silence() {
+    python3 -c "$RECORDING_PY"'
+first, last = index_at(float(sys.argv[3])), min(index_at(float(sys.argv[4])), len(samples) - 1)
+end = next((i for i in range(last, first - 1, -1) if abs(samples[i]) > 2), None)
+if end is not None:
+    print(max(abs(samples[i + 1] - samples[i]) for i in range(max(first, end - 22), end + 1)))' \
+        "$1" "$RECORDING_STOPPED_AT" "$2" "$3"
+}
+# A stop with no step above 3% of full scale is heard as the sound ending, not as a click.
+NO_CLICK=983
 
 # Gives the fresh home's resource root our pictures and the given folder of sounds.
 use_sounds() {
@@ -87,6 +103,9 @@ walk_and_listen 0.2 low-volume "$long_sounds"
 ratio=$(calc "$HEARD / $long_peak")
 check "at volume 0.2 the recording plays at 0.2 of its own level (got $ratio)" between "$ratio" 0.17 0.23
 check "a long recording stops when the walk ends (loudest sample after: $AFTER)" test "$AFTER" -lt 100
+step=$(step_into_silence "$RECORDING" "$(calc "$WALK_ENDED - 1")" "$(calc "$WALK_ENDED + 0.3")")
+check "it fades out rather than stopping dead (largest step into the silence ${step:-none}, below $NO_CLICK)" \
+    test "${step:-99999}" -lt "$NO_CLICK"
 
 walk_and_listen 0 silent
 check "at volume 0 nothing is heard (loudest sample $HEARD)" test "$HEARD" -lt 200
@@ -127,6 +146,9 @@ while_off=$(peak_between "$RECORDING" "$(calc "$off_at + 0.3")" "$on_at")
 after_on=$(peak_between "$RECORDING" "$on_at" "$second_ended")
 long_heard_at_least=$(calc "0.7 * 0.9 * $long_peak" | cut -d. -f1)
 check "the first walk is heard until sound is switched off (loudest sample $before_off)" test "$before_off" -gt "$long_heard_at_least"
+step=$(step_into_silence "$RECORDING" "$(calc "$off_at - 1")" "$(calc "$off_at + 0.3")")
+check "switched off, the sound fades out rather than stopping dead (largest step into the silence ${step:-none}, below $NO_CLICK)" \
+    test "${step:-99999}" -lt "$NO_CLICK"
 check "from the switch until sound is on again, through the end of one walk and the start of the next, all is silent (loudest sample $while_off)" \
     test "$while_off" -lt 100
 check "switched on again, the second walk's next sound is heard (loudest sample $after_on)" test "$after_on" -gt "$long_heard_at_least"

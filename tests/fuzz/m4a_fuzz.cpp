@@ -1,0 +1,18 @@
+// Any bytes as an .m4a file: the MP4 reader, then whichever decoder its sound track names.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/audio/decoded_sound.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace purrl::platform::audio;
+    MemoryBytes bytes({data, size});
+    // Short limits keep each run quick; the bounds scale with them.
+    if (const auto sound = decode_m4a(bytes, {.seconds = 1.0, .bytes = 256 * 1024})) {
+        if (sound->bytes() > 256 * 1024 || sound->channels < 1 || sound->channels > 2 ||
+            sound->samples.size() % std::size_t(sound->channels) != 0)
+            __builtin_trap();
+    }
+    return 0;
+}
