@@ -35,6 +35,10 @@ bool send_request(const std::filesystem::path& socket, Request request);
 // Only the process that holds the single-instance lock may call this.
 int listen_for_requests(const std::filesystem::path& socket);
 
+// The next client waiting on the listening socket: a connected, non-blocking, close-on-exec
+// descriptor whose peer is our own user, or -1 when none waits (a client of another user is refused).
+int accept_request_client(int listening);
+
 // The uid of a connected peer, or nothing when the system does not say.
 std::optional<unsigned> peer_user(int connection);
 

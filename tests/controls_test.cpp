@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
 
+#include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -691,7 +696,16 @@ protected:
         purrl._make_settings_window();
         ASSERT_EQ(checkbox()->state(), ControlState::Off);
     }
-    static std::string executable() { return fs::canonical("/proc/self/exe").string(); }
+    static std::string executable() {
+#ifdef __APPLE__
+        char buffer[PATH_MAX];
+        uint32_t size = sizeof buffer;
+        if (_NSGetExecutablePath(buffer, &size) != 0) return {};
+        return fs::canonical(buffer).string();
+#else
+        return fs::canonical("/proc/self/exe").string();
+#endif
+    }
     std::string agent() const { return constants().LAUNCH_AGENT_PATH.string(); }
     std::string temporary() const { return agent() + ".tmp"; }
     std::string uid() const { return std::to_string(getuid()); }
@@ -862,7 +876,11 @@ fs::path unwritable_folder(const TempFolder& folder) {
     if (fd < 0) return locked;
     ::close(fd);
     fs::remove(probe);
+#ifdef __linux__
     return "/proc/self";
+#else
+    return "/dev";  // devfs takes no new files, from root either
+#endif
 }
 
 TEST_F(ControlsLoginTest, EnableFailuresLeaveTheDiskAsDescribedAndTheBoxOff) {
