@@ -15,7 +15,9 @@ std::uint32_t big_endian_32(const std::vector<unsigned char>& bytes, std::size_t
 }
 
 bool holds_at(const std::vector<unsigned char>& bytes, std::size_t at, std::string_view text) {
-    return bytes.size() >= at + text.size() && std::equal(text.begin(), text.end(), bytes.begin() + at);
+    return bytes.size() >= at + text.size() &&
+           std::equal(text.begin(), text.end(), bytes.begin() + at,
+                      [](char expected, unsigned char byte) { return static_cast<unsigned char>(expected) == byte; });
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ TEST(CheckedMediaTest, APictureIsTakenOnlyWithAHeaderWithinBounds) {
         SCOPED_TRACE(c.name);
         const auto picture = read_png_picture(folder.write("cat.png", c.content));
         ASSERT_EQ(picture.has_value(), c.taken);
-        if (c.taken) EXPECT_EQ(picture->bytes.size(), c.content.size());
+        if (c.taken) {
+            EXPECT_EQ(picture->bytes.size(), c.content.size());
+        }
     }
 }
 
@@ -62,7 +64,9 @@ TEST(CheckedMediaTest, TheDeliveredAssetsPass) {
     EXPECT_TRUE(read_png_picture(assets / "purrl-icon.png"));
     for (const auto& entry : fs::directory_iterator(assets / "audio")) {
         SCOPED_TRACE(entry.path().string());
-        if (entry.path().extension() == ".m4a") EXPECT_TRUE(read_recording(entry.path()));
+        if (entry.path().extension() == ".m4a") {
+            EXPECT_TRUE(read_recording(entry.path()));
+        }
     }
 }
 

@@ -52,7 +52,10 @@ TEST(RequestReaderTest, OnlyALineThatIsTheWholeMessageIsARequest) {
         if (!c.sent.empty()) pair.send(c.sent);
         if (c.hang_up) pair.hang_up();
         RequestReader reader;
-        EXPECT_EQ(reader.read_from(pair.ours), c.step);
+        auto step = reader.read_from(pair.ours);
+        // What was sent comes first; the hang-up is seen by the next read.
+        if (c.hang_up && step == RequestReader::Step::Waiting) step = reader.read_from(pair.ours);
+        EXPECT_EQ(step, c.step);
         EXPECT_EQ(reader.request(), c.request);
     }
 }
