@@ -1,10 +1,13 @@
 # The two bundles' Info.plist, filled in from packaging/macos/Info.plist.in. Used by the macOS
 # build (cmake/macos.cmake) and, in script mode, by the Linux check of it (tools/check_macos.sh):
-#   cmake -DPURRL_BUNDLE_ID=<id> -DOUTPUT_DIR=<folder> -P cmake/macos_info_plist.cmake
+#   cmake -DPURRL_BUNDLE_ID=<id> -DOUTPUT_DIR=<folder> -DCMAKE_OSX_DEPLOYMENT_TARGET=<version> \
+#         -P cmake/macos_info_plist.cmake
 
-# The oldest macOS that runs on both Apple silicon and Intel Macs; everything the program calls
-# (std::filesystem in libc++, AppKit's labels) is older.
-set(PURRL_MACOS_MINIMUM "11.0")
+# The bundles claim the system the build is made for.
+set(PURRL_MACOS_MINIMUM "${CMAKE_OSX_DEPLOYMENT_TARGET}")
+if(NOT PURRL_MACOS_MINIMUM)
+  message(FATAL_ERROR "CMAKE_OSX_DEPLOYMENT_TARGET must name the oldest macOS the bundles run on")
+endif()
 
 set(PURRL_INFO_PLIST_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/../packaging/macos/Info.plist.in)
 

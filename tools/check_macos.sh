@@ -53,7 +53,9 @@ fi
 echo "== the bundles' Info.plist, icon and assets"
 bundles="$out/bundles"
 rm -rf "$bundles"
-cmake -DPURRL_BUNDLE_ID=com.example.purrl -DOUTPUT_DIR="$bundles" -P cmake/macos_info_plist.cmake
+minimum="$(sed -n 's/^set(CMAKE_OSX_DEPLOYMENT_TARGET "\([0-9.]*\)".*/\1/p' CMakeLists.txt)"
+cmake -DPURRL_BUNDLE_ID=com.example.purrl -DOUTPUT_DIR="$bundles" -DCMAKE_OSX_DEPLOYMENT_TARGET="$minimum" \
+    -P cmake/macos_info_plist.cmake
 for name in "Purrl" "Purrl English"; do
     contents="$bundles/$name.app/Contents"
     mkdir -p "$contents/MacOS" "$contents/Resources"
