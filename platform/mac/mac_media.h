@@ -33,6 +33,9 @@ std::shared_ptr<MacImage> load_mac_image(const std::string& path, const std::str
 class MacAudioPlayer final : public AudioPlayer {
 public:
     explicit MacAudioPlayer(const std::string& path);
+    ~MacAudioPlayer() override;  // silences the player: a sound is heard only while its player is held
+    MacAudioPlayer(const MacAudioPlayer&) = delete;
+    MacAudioPlayer& operator=(const MacAudioPlayer&) = delete;
     void set_volume(double volume) override;
     void play() override;
     void pause() override;

@@ -58,6 +58,8 @@ MacAudioPlayer::MacAudioPlayer(const std::string& path) {
     player_ = Retained<AVAudioPlayer>::adopt([[AVAudioPlayer alloc] initWithData:data_of(*bytes) error:&error]);
 }
 
+MacAudioPlayer::~MacAudioPlayer() { [player_.get() stop]; }
+
 void MacAudioPlayer::set_volume(double volume) { [player_.get() setVolume:static_cast<float>(volume)]; }
 void MacAudioPlayer::play() { [player_.get() play]; }
 void MacAudioPlayer::pause() { [player_.get() pause]; }

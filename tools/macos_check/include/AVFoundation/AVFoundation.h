@@ -7,6 +7,7 @@
 - (instancetype)initWithData:(NSData*)data error:(NSError**)outError;
 - (BOOL)play;
 - (void)pause;
+- (void)stop;
 - (void)setVolume:(float)volume;
 - (float)volume;
 @end
