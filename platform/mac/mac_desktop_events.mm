@@ -3,31 +3,21 @@
 namespace purrl::platform::mac {
 
 void MacDesktopEvents::observe(SystemEvent event, Action handler) {
-    auto observer = Retained<PurrlAction>::adopt([[PurrlAction alloc] initWithAction:std::move(handler)]);
-    NSNotificationCenter* workspace = [[NSWorkspace sharedWorkspace] notificationCenter];
+    // The workspace's own centre posts the wake and session notifications; screen unlocking is
+    // system-wide, on the distributed centre.
+    NSNotificationCenter* centre = [[NSWorkspace sharedWorkspace] notificationCenter];
+    NSString* name = nil;
     switch (event) {
-        case SystemEvent::DidWake:
-            [workspace addObserver:observer.get() selector:@selector(perform:) name:NSWorkspaceDidWakeNotification object:nil];
-            break;
-        case SystemEvent::ScreensDidWake:
-            [workspace addObserver:observer.get()
-                          selector:@selector(perform:)
-                              name:NSWorkspaceScreensDidWakeNotification
-                            object:nil];
-            break;
-        case SystemEvent::SessionDidBecomeActive:
-            [workspace addObserver:observer.get()
-                          selector:@selector(perform:)
-                              name:NSWorkspaceSessionDidBecomeActiveNotification
-                            object:nil];
-            break;
+        case SystemEvent::DidWake: name = NSWorkspaceDidWakeNotification; break;
+        case SystemEvent::ScreensDidWake: name = NSWorkspaceScreensDidWakeNotification; break;
+        case SystemEvent::SessionDidBecomeActive: name = NSWorkspaceSessionDidBecomeActiveNotification; break;
         case SystemEvent::ScreenIsUnlocked:
-            [[NSDistributedNotificationCenter defaultCenter] addObserver:observer.get()
-                                                                selector:@selector(perform:)
-                                                                    name:@"com.apple.screenIsUnlocked"
-                                                                  object:nil];
+            centre = [NSDistributedNotificationCenter defaultCenter];
+            name = @"com.apple.screenIsUnlocked";
             break;
     }
+    auto observer = Retained<PurrlAction>::adopt([[PurrlAction alloc] initWithAction:std::move(handler)]);
+    [centre addObserver:observer.get() selector:@selector(perform:) name:name object:nil];
     observers_.push_back(std::move(observer));
 }
 
