@@ -34,7 +34,7 @@ void Purrl::applicationDidFinishLaunching() {
 
     _make_menu_bar();
     _make_settings_window();
-    platform_.listen_for_requests([this](platform::Request request) { _answer_request(request); });
+    _listen_for_requests();
     _schedule_animation(2.0);
 }
 

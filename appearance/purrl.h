@@ -73,6 +73,8 @@ public:
     void toggleSound();
     void quitApp();
     void _answer_request(platform::Request request);
+    void _listen_for_requests();
+    void _answer_termination_signal(const std::string& signal);
     void _make_settings_window();
     void openSettings();
     void toggleDonationAddress();

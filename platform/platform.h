@@ -5,6 +5,7 @@
 // Views, windows and players are shared: a parent view keeps its subviews, and the delegate keeps
 // whatever it needs to reach again. Dropping the last reference to a window closes it for good.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -270,9 +271,14 @@ public:
     virtual std::optional<std::string> url_with_string(const std::string& text) = 0;
     virtual bool open_url(const std::string& url) = 0;
 
-    // Linux: what a second start of the program asks of this one (request_channel.h). Where the
-    // system reopens a running program itself (macOS), nothing ever arrives.
-    virtual void listen_for_requests(std::function<void(Request)> handler) = 0;
+    // What a second start of the program asks of this one, on the socket at `socket`
+    // (request_channel.h). Absent when it listens; else why it cannot, naming the folder.
+    virtual std::optional<std::string> listen_for_requests(const std::filesystem::path& socket,
+                                                           std::function<void(Request)> handler) = 0;
+
+    // The system asking the program to end (SIGTERM, SIGINT, SIGHUP): `handler` gets the signal's
+    // name, on the main thread, and ends the program as Quit does.
+    virtual void observe_termination_signals(std::function<void(const std::string& signal)> handler) = 0;
 };
 
 }  // namespace purrl::platform

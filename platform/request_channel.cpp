@@ -9,12 +9,17 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace purrl::platform {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 constexpr std::array<std::pair<Request, std::string_view>, 3> LINES = {{
     {Request::OpenSettings, "settings"},
@@ -22,16 +27,176 @@ constexpr std::array<std::pair<Request, std::string_view>, 3> LINES = {{
     {Request::Quit, "quit"},
 }};
 
-// How long a second start waits for the running one to take its line.
-constexpr int SEND_TIMEOUT_MS = 1000;
+// How long a second start waits for the running one to say it took the line. The running Purrl
+// answers as soon as its event loop reads it, so this is only reached when it is stuck.
+constexpr milliseconds ANSWER_TIMEOUT{5000};
+constexpr milliseconds RETRY_GAP{50};
 
-std::optional<sockaddr_un> address_of(const std::filesystem::path& socket) {
+std::string reason(int error) { return std::strerror(error); }
+
+std::string octal_mode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// Non-blocking, close-on-exec and without SIGPIPE, set one by one: not every system takes them as
+// flags of socket() or accept().
+bool make_quiet(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 || ::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return false;
+#ifdef SO_NOSIGPIPE
+    const int on = 1;
+    if (::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on) != 0) return false;
+#endif
+    return true;
+}
+
+int new_socket() {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd >= 0 && !make_quiet(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+ssize_t send_quietly(int fd, std::string_view bytes) {
+#ifdef MSG_NOSIGNAL
+    return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+#else
+    return ::send(fd, bytes.data(), bytes.size(), 0);  // SO_NOSIGPIPE is set on the socket
+#endif
+}
+
+// The socket's folder, opened without following a link, so that what was checked is what is used.
+class Folder {
+public:
+    Folder(const std::filesystem::path& path, bool make_private) { open(path, make_private); }
+    ~Folder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    int fd() const { return fd_; }
+    bool missing() const { return missing_; }
+    const std::string& problem() const { return problem_; }
+
+private:
+    void open(const std::filesystem::path& path, bool make_private) {
+        if (make_private && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return fail(reason(errno));
+        fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ < 0) {
+            missing_ = errno == ENOENT;
+            if (errno != ELOOP && errno != ENOTDIR) return fail(reason(errno));
+            struct stat about {};
+            const bool link = ::lstat(path.c_str(), &about) == 0 && S_ISLNK(about.st_mode);
+            return fail(link ? "it is a link" : "it is not a folder");
+        }
+        struct stat about {};
+        if (::fstat(fd_, &about) != 0) return fail(reason(errno));
+        if (about.st_uid != ::getuid()) return fail("it belongs to another account (uid " + std::to_string(about.st_uid) + ")");
+        if ((about.st_mode & 077) == 0) return;
+        if (!make_private) return fail("other accounts may enter it (mode " + octal_mode(about.st_mode) + ")");
+        if (::fchmod(fd_, 0700) != 0) return fail(reason(errno));
+    }
+
+    void fail(std::string problem) {
+        problem_ = std::move(problem);
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    int fd_ = -1;
+    bool missing_ = false;
+    std::string problem_;
+};
+
+// The socket's address. On Linux it goes through the opened folder (/proc/self/fd/N/name): the folder
+// cannot be swapped after its check, and a long home folder does not meet the address's length limit.
+std::optional<sockaddr_un> address_in(const Folder& folder, const std::filesystem::path& socket) {
+    std::string text = socket.string();
+#ifdef __linux__
+    const std::string through_folder = "/proc/self/fd/" + std::to_string(folder.fd()) + "/" + socket.filename().string();
+    if (::access("/proc/self/fd", X_OK) == 0) text = through_folder;
+#else
+    (void)folder;
+#endif
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string text = socket.string();
     if (text.size() >= sizeof address.sun_path) return std::nullopt;
     std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
     return address;
+}
+
+// Waits for the listener's answer on a connected socket.
+SendOutcome await_answer(int fd) {
+    const auto deadline = Clock::now() + ANSWER_TIMEOUT;
+    std::string answer;
+    while (answer.size() < TAKEN_LINE.size()) {
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::max<long long>(left, 0)));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) return {SendFailure::NotTaken, "no answer within " + std::to_string(ANSWER_TIMEOUT.count() / 1000) + " s"};
+        char chunk[16];
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (got < 0) return {SendFailure::NotTaken, reason(errno)};
+        if (got == 0) return {SendFailure::NotTaken, "it hung up without taking it"};
+        answer.append(chunk, static_cast<std::size_t>(got));
+    }
+    if (answer != TAKEN_LINE) return {SendFailure::NotTaken, "it gave an answer of another kind"};
+    return {};
+}
+
+enum class Attempt { Done, Again };
+
+// One try at connecting and handing over the line; Again when nobody listens yet.
+Attempt try_send(const Folder& folder, const std::filesystem::path& socket, Request request, SendOutcome& outcome) {
+    const auto address = address_in(folder, socket);
+    if (!address) {
+        outcome = {SendFailure::NobodyListens, socket.string() + ": the path is too long for a socket"};
+        return Attempt::Done;
+    }
+    const int fd = new_socket();
+    if (fd < 0) {
+        outcome = {SendFailure::NobodyListens, reason(errno)};
+        return Attempt::Done;
+    }
+    int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+    if (connected != 0 && errno == EINPROGRESS) {
+        pollfd ready{fd, POLLOUT, 0};
+        int error = ETIMEDOUT;
+        socklen_t size = sizeof error;
+        if (::poll(&ready, 1, static_cast<int>(ANSWER_TIMEOUT.count())) == 1) ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+        errno = error;
+        connected = error == 0 ? 0 : -1;
+    }
+    if (connected != 0) {
+        const int error = errno;
+        ::close(fd);
+        outcome = {SendFailure::NobodyListens, reason(error)};
+        // Not there yet, or its queue is full for a moment: worth another try.
+        const bool passing = error == ENOENT || error == ECONNREFUSED || error == EAGAIN;
+        return passing ? Attempt::Again : Attempt::Done;
+    }
+    const auto listener = peer_user(fd);
+    if (!listener || *listener != ::getuid()) {
+        ::close(fd);
+        outcome = {SendFailure::ListenerNotOurs,
+                   listener ? "uid " + std::to_string(*listener) : std::string("the system does not say whose it is")};
+        return Attempt::Done;
+    }
+    const std::string line = request_line(request);
+    if (send_quietly(fd, line) != static_cast<ssize_t>(line.size())) {
+        outcome = {SendFailure::NotTaken, reason(errno)};
+    } else {
+        outcome = await_answer(fd);
+    }
+    ::close(fd);
+    return Attempt::Done;
 }
 
 }  // namespace
@@ -52,58 +217,104 @@ std::optional<Request> parse_request_line(std::string_view line) {
     return std::nullopt;
 }
 
-std::filesystem::path request_socket_path() {
+std::filesystem::path request_socket_path(const std::filesystem::path& own_folder) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/') return std::filesystem::path(runtime) / "purrl" / "requests";
-    return std::filesystem::path("/tmp") / ("purrl-" + std::to_string(::getuid())) / "requests";
+    return own_folder / "run" / "requests";
 }
 
-bool make_private_folder(const std::filesystem::path& folder) {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat about {};
-    // lstat: a link here, even to a folder of ours, could be swapped for one that is not.
-    if (::lstat(folder.c_str(), &about) != 0 || !S_ISDIR(about.st_mode) || about.st_uid != ::getuid()) return false;
-    if ((about.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return false;
-    return true;
+std::optional<std::string> make_private_folder(const std::filesystem::path& folder) {
+    const Folder opened(folder, true);
+    if (opened.fd() < 0) return opened.problem();
+    return std::nullopt;
 }
 
-bool send_request(const std::filesystem::path& socket, Request request) {
-    const auto address = address_of(socket);
-    if (!address) return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
-    bool sent = false;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0 || errno == EINPROGRESS ||
-        errno == EAGAIN) {
-        const std::string line = request_line(request);
-        pollfd ready{fd, POLLOUT, 0};
-        if (::poll(&ready, 1, SEND_TIMEOUT_MS) == 1 && (ready.revents & POLLOUT)) {
-            sent = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
+SendOutcome send_request(const std::filesystem::path& socket, Request request, milliseconds patience) {
+    const auto deadline = Clock::now() + patience;
+    for (;;) {
+        SendOutcome outcome;
+        const Folder folder(socket.parent_path(), false);
+        if (folder.fd() >= 0) {
+            if (try_send(folder, socket, request, outcome) == Attempt::Done) return outcome;
+        } else if (folder.missing()) {
+            outcome = {SendFailure::NobodyListens, socket.parent_path().string() + ": " + folder.problem()};
+        } else {
+            return {SendFailure::FolderNotPrivate, socket.parent_path().string() + ": " + folder.problem()};
         }
+        if (Clock::now() + RETRY_GAP > deadline) return outcome;
+        std::this_thread::sleep_for(RETRY_GAP);
     }
-    ::close(fd);
-    return sent;
 }
 
-int listen_for_requests(const std::filesystem::path& socket) {
-    const auto address = address_of(socket);
-    if (!address || !make_private_folder(socket.parent_path())) return -1;
-    // We hold the single-instance lock, so whatever socket is left here belongs to a Purrl that ended.
-    struct stat about {};
-    if (::lstat(socket.c_str(), &about) == 0) {
-        if (!S_ISSOCK(about.st_mode)) return -1;
-        ::unlink(socket.c_str());
+Listening listen_for_requests(const std::filesystem::path& socket) {
+    Listening listening;
+    const Folder folder(socket.parent_path(), true);
+    if (folder.fd() < 0) {
+        listening.problem = socket.parent_path().string() + ": " + folder.problem();
+        return listening;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return -1;
+    const std::string name = socket.filename().string();
+    // We hold the single-instance lock, so a socket left here belongs to a Purrl that ended.
+    struct stat about {};
+    if (::fstatat(folder.fd(), name.c_str(), &about, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISSOCK(about.st_mode)) {
+            listening.problem = socket.string() + ": something other than a socket is in its place";
+            return listening;
+        }
+        ::unlinkat(folder.fd(), name.c_str(), 0);
+    }
+    const auto address = address_in(folder, socket);
+    if (!address) {
+        listening.problem = socket.string() + ": the path is too long for a socket";
+        return listening;
+    }
+    const int fd = new_socket();
+    if (fd < 0) {
+        listening.problem = socket.string() + ": " + reason(errno);
+        return listening;
+    }
     const mode_t old_mask = ::umask(077);
     const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
+    const int bind_error = errno;
     ::umask(old_mask);
-    if (!bound || ::listen(fd, 4) != 0) {
+    if (!bound || ::listen(fd, 8) != 0) {
+        listening.problem = socket.string() + ": " + reason(bound ? errno : bind_error);
         ::close(fd);
-        return -1;
+        return listening;
     }
-    return fd;
+    if (::fstatat(folder.fd(), name.c_str(), &about, AT_SYMLINK_NOFOLLOW) == 0) {
+        listening.device = about.st_dev;
+        listening.inode = about.st_ino;
+    }
+    listening.fd = fd;
+    return listening;
+}
+
+int accept_request_client(int listening) {
+    for (;;) {
+        const int fd = ::accept(listening, nullptr, nullptr);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return -1;
+        }
+        // Only our own user may ask; the folder keeps others out, this makes sure.
+        const auto peer = peer_user(fd);
+        if (!peer || *peer != ::getuid() || !make_quiet(fd)) {
+            ::close(fd);
+            continue;
+        }
+        return fd;
+    }
+}
+
+void answer_taken(int client) { send_quietly(client, TAKEN_LINE); }
+
+void remove_socket(const std::filesystem::path& socket, const Listening& listening) {
+    struct stat about {};
+    if (listening.inode == 0 || ::lstat(socket.c_str(), &about) != 0) return;
+    if (about.st_dev == listening.device && about.st_ino == listening.inode && S_ISSOCK(about.st_mode)) {
+        ::unlink(socket.c_str());
+    }
 }
 
 std::optional<unsigned> peer_user(int connection) {
@@ -113,8 +324,10 @@ std::optional<unsigned> peer_user(int connection) {
     if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return std::nullopt;
     return credentials.uid;
 #else
-    (void)connection;
-    return std::nullopt;
+    uid_t uid = 0;
+    gid_t group = 0;
+    if (::getpeereid(connection, &uid, &group) != 0) return std::nullopt;
+    return uid;
 #endif
 }
 

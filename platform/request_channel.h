@@ -1,12 +1,14 @@
 #pragma once
 
-// Linux only: how a second start of Purrl reaches the one already running. (On macOS the system
-// reopens the running program itself and none of this is used.)
+// How a second start of Purrl reaches the one already running.
 //
 // The running Purrl listens on a Unix socket in a folder only its user can enter; a second start
-// connects, writes one line naming what the user asked for, and ends. The listener takes only the
-// few known lines, only from its own user, and never waits on a client.
+// connects, writes one line naming what the user asked for, and waits for the line that says it was
+// taken. Both ends check that the other is the same user: the listener takes only the few known
+// lines, only from its own user, and never waits on a client; a second start talks only through a
+// folder of its own to a listener of its own.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,20 +22,57 @@ enum class Request { OpenSettings, ShowCat, Quit };
 std::string request_line(Request request);
 // The request a received line names, or nothing for anything else.
 std::optional<Request> parse_request_line(std::string_view line);
+// The listener's answer once it has taken a request.
+inline constexpr std::string_view TAKEN_LINE = "taken\n";
 
-// Where the socket lives: $XDG_RUNTIME_DIR/purrl/requests, or /tmp/purrl-<uid>/requests when the
-// session has no runtime folder (as on a bare X session started by hand).
-std::filesystem::path request_socket_path();
+// Where the socket lives: $XDG_RUNTIME_DIR/purrl/requests when the session has a runtime folder, else
+// <own_folder>/run/requests, where own_folder is a folder in the user's own files (the lock's), so no
+// other account can make the socket's folder first, as it could in /tmp.
+std::filesystem::path request_socket_path(const std::filesystem::path& own_folder);
 
-// Makes the socket's folder ours alone (0700, owned by us, not a link); false when it cannot be.
-bool make_private_folder(const std::filesystem::path& folder);
+// Makes the socket's folder ours alone (0700, owned by us, not a link). Absent when it is; else why not.
+std::optional<std::string> make_private_folder(const std::filesystem::path& folder);
 
-// Hands a request to the running Purrl; false when none listens or it cannot be reached soon.
-bool send_request(const std::filesystem::path& socket, Request request);
+// ---- a second start
 
-// The listening socket (non-blocking, close-on-exec), replacing a stale one; -1 when it cannot be made.
-// Only the process that holds the single-instance lock may call this.
-int listen_for_requests(const std::filesystem::path& socket);
+enum class SendFailure {
+    FolderNotPrivate,  // the socket's folder is missing its checks: another owner, a link, open to others
+    NobodyListens,     // no listener came within the patience
+    ListenerNotOurs,   // the listener is another user's
+    NotTaken,          // the listener did not answer that it took the line
+};
+
+struct SendOutcome {
+    std::optional<SendFailure> failure;  // absent: the running Purrl took the request
+    std::string detail;                  // what was found, for the message
+};
+
+// Hands a request to the running Purrl. A listener that is not up yet (the running Purrl may have
+// started a moment ago) is waited for until `patience` has passed.
+SendOutcome send_request(const std::filesystem::path& socket, Request request, std::chrono::milliseconds patience);
+
+// ---- the running Purrl
+
+struct Listening {
+    int fd = -1;          // non-blocking and close-on-exec, or -1
+    std::string problem;  // when fd is -1: the folder or socket, and why
+    // The socket file as bound, to know it again when it is time to remove it.
+    unsigned long long device = 0, inode = 0;
+};
+
+// The listening socket, replacing a stale one. Only the process that holds the single-instance lock
+// may call this.
+Listening listen_for_requests(const std::filesystem::path& socket);
+
+// The next waiting client of our own user (non-blocking, close-on-exec), or -1 when none waits.
+// Clients of other users are cut off on the way.
+int accept_request_client(int listening);
+
+// Tells a client its line was taken; never blocks.
+void answer_taken(int client);
+
+// Removes the socket file at `socket` when it is still the one `listening` bound.
+void remove_socket(const std::filesystem::path& socket, const Listening& listening);
 
 // The next client waiting on the listening socket: a connected, non-blocking, close-on-exec
 // descriptor whose peer is our own user, or -1 when none waits (a client of another user is refused).

@@ -1,5 +1,6 @@
 #include "startup/start.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -22,12 +23,40 @@ namespace {
 // The lock stays open, and so held, until the process ends.
 int instance_lock = -1;
 
-void hand_over(platform::Request request) {
-#ifdef __linux__
-    platform::send_request(platform::request_socket_path(), request);
-#else
-    (void)request;  // the system brings the running program forward itself
-#endif
+// How long a second start waits for a Purrl that holds the lock but is not listening yet: one
+// started a moment ago is still bringing up its desktop.
+constexpr std::chrono::milliseconds LISTENER_PATIENCE{5000};
+
+std::string why_not_handed_over(const platform::SendOutcome& outcome) {
+    using platform::SendFailure;
+    const char* pattern = "%s";
+    switch (*outcome.failure) {
+        case SendFailure::FolderNotPrivate:
+            pattern = ui_text("요청을 넘기지 않음: 요청 소켓의 폴더가 이 계정만의 것이 아님: %s",
+                              "Not handing the request over: the request socket's folder is not this account's alone: %s");
+            break;
+        case SendFailure::NobodyListens:
+            pattern = ui_text("실행 중인 Purrl이 요청을 받지 않음: %s", "The running Purrl does not take requests: %s");
+            break;
+        case SendFailure::ListenerNotOurs:
+            pattern = ui_text("요청을 넘기지 않음: 요청 소켓에서 다른 계정이 기다림: %s",
+                              "Not handing the request over: another account listens on the request socket: %s");
+            break;
+        case SendFailure::NotTaken:
+            pattern = ui_text("실행 중인 Purrl이 요청을 받았다고 답하지 않음: %s",
+                              "The running Purrl did not take the request: %s");
+            break;
+    }
+    return log::format(pattern, outcome.detail.c_str());
+}
+
+// Another Purrl runs: hand it the request. Quiet when it took it; otherwise says why and fails.
+int hand_over(platform::Request request) {
+    const auto outcome =
+        platform::send_request(platform::request_socket_path(constants().LOCK_DIRECTORY), request, LISTENER_PATIENCE);
+    if (!outcome.failure) return EXIT_SUCCESS;
+    std::fprintf(stderr, "purrl: %s\n", why_not_handed_over(outcome).c_str());
+    return EXIT_FAILURE;
 }
 
 int fail_before_log(const char* what) {
@@ -115,11 +144,7 @@ int start(int argc, const char* const* argv, const PlatformFactory& make_platfor
 
     try {
         const auto lock = acquire_single_instance_lock(constants().LOCK_DIRECTORY, constants().LOCK_PATH);
-        if (!lock) {
-            // Another Purrl runs: hand it the request and leave quietly, whether or not it answered.
-            hand_over(command.request);
-            return EXIT_SUCCESS;
-        }
+        if (!lock) return hand_over(command.request);
         instance_lock = *lock;
     } catch (const std::exception& failure) {
         return fail_before_log(failure.what());

@@ -8,11 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/fake/fake_views.h"
 #include "platform/request_channel.h"
+#include "platform/termination_signals.h"
 #include "startup/command_line.h"
 #include "tests/support/delegate_fixture.h"
 #include "tests/support/scoped_env.h"
@@ -66,71 +71,203 @@ TEST(RequestChannel, OnlyTheKnownLinesAreRequests) {
     }
 }
 
-TEST(RequestChannel, TheSocketLivesInTheSessionsRuntimeFolderOrAPrivateOneInTmp) {
+TEST(RequestChannel, TheSocketLivesInTheSessionsRuntimeFolderOrInTheUsersOwnFiles) {
     {
         ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/user/1000");
-        EXPECT_EQ(platform::request_socket_path(), "/run/user/1000/purrl/requests");
+        EXPECT_EQ(platform::request_socket_path("/home/a/.local/share/Purrl"), "/run/user/1000/purrl/requests");
     }
+    // Never a shared folder such as /tmp, where another account could make the folder first.
     ScopedEnv relative("XDG_RUNTIME_DIR", "run");
-    EXPECT_EQ(platform::request_socket_path(), "/tmp/purrl-" + std::to_string(getuid()) + "/requests");
+    EXPECT_EQ(platform::request_socket_path("/home/a/.local/share/Purrl"), "/home/a/.local/share/Purrl/run/requests");
 }
 
-// What the listener gets, read as the program would: accept, then the one line.
-std::string receive_one(int listening) {
-    pollfd ready{listening, POLLIN, 0};
-    if (::poll(&ready, 1, 5000) != 1) return "(nothing came)";
-    const int client = ::accept(listening, nullptr, nullptr);
-    if (client < 0) return "(accept failed)";
-    EXPECT_EQ(platform::peer_user(client), getuid());
-    std::string line;
-    char c;
-    while (line.size() < 64 && ::recv(client, &c, 1, 0) == 1) line += c;
-    ::close(client);
-    return line;
-}
+// A running Purrl's end of the channel on a thread of its own: it takes each waiting client's line
+// as the program does, answering it unless told to hang up.
+class Listener {
+public:
+    enum class Manner { Answers, HangsUp };
 
-TEST(RequestChannel, ASecondStartsRequestReachesTheListenerInAFolderOnlyWeEnter) {
+    Listener(std::filesystem::path socket, Manner manner, std::chrono::milliseconds delay = {})
+        : thread_([this, socket = std::move(socket), manner, delay] { serve(socket, manner, delay); }) {}
+    ~Listener() {
+        stop_ = true;
+        thread_.join();
+    }
+    std::vector<std::string> lines() {
+        std::lock_guard hold(mutex_);
+        return lines_;
+    }
+
+private:
+    void serve(const std::filesystem::path& socket, Manner manner, std::chrono::milliseconds delay) {
+        std::this_thread::sleep_for(delay);
+        const auto listening = platform::listen_for_requests(socket);
+        ASSERT_GE(listening.fd, 0) << listening.problem;
+        while (!stop_) {
+            pollfd ready{listening.fd, POLLIN, 0};
+            if (::poll(&ready, 1, 20) != 1) continue;
+            const int client = platform::accept_request_client(listening.fd);
+            if (client < 0) continue;
+            if (manner == Manner::Answers) {
+                std::string line;
+                char c;
+                pollfd readable{client, POLLIN, 0};
+                while (line.size() < 64 && ::poll(&readable, 1, 2000) == 1 && ::recv(client, &c, 1, 0) == 1) {
+                    line += c;
+                    if (c == '\n') break;
+                }
+                {
+                    std::lock_guard hold(mutex_);
+                    lines_.push_back(line);
+                }
+                if (platform::parse_request_line(line)) platform::answer_taken(client);
+            }
+            ::close(client);
+        }
+        platform::remove_socket(socket, listening);
+        ::close(listening.fd);
+    }
+
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::thread thread_;
+};
+
+using std::chrono::milliseconds;
+
+TEST(RequestChannel, ASecondStartsRequestIsTakenAndAnsweredInAFolderOnlyWeEnter) {
     TempFolder folder;
     const auto socket = folder / "purrl" / "requests";
-    EXPECT_FALSE(platform::send_request(socket, Request::Quit));  // nobody listens yet
+    {
+        Listener listener(socket, Listener::Manner::Answers);
+        const auto sent = platform::send_request(socket, Request::ShowCat, milliseconds(5000));
+        EXPECT_FALSE(sent.failure) << sent.detail;
+        EXPECT_EQ(listener.lines(), std::vector<std::string>{"show-cat\n"});
 
-    const int listening = platform::listen_for_requests(socket);
-    ASSERT_GE(listening, 0);
-    struct stat about {};
-    ASSERT_EQ(::stat(socket.parent_path().c_str(), &about), 0);
-    EXPECT_EQ(about.st_mode & 0777, 0700u);
-    ASSERT_EQ(::lstat(socket.c_str(), &about), 0);
-    EXPECT_TRUE(S_ISSOCK(about.st_mode));
-    EXPECT_EQ(about.st_mode & 077, 0u);
+        struct stat about {};
+        ASSERT_EQ(::stat(socket.parent_path().c_str(), &about), 0);
+        EXPECT_EQ(about.st_mode & 0777, 0700u);
+        ASSERT_EQ(::lstat(socket.c_str(), &about), 0);
+        EXPECT_TRUE(S_ISSOCK(about.st_mode));
+        EXPECT_EQ(about.st_mode & 077, 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(socket)) << "an ended listener takes its socket away";
+}
 
-    EXPECT_TRUE(platform::send_request(socket, Request::ShowCat));
-    EXPECT_EQ(receive_one(listening), "show-cat\n");
-    ::close(listening);
+TEST(RequestChannel, ASecondStartWaitsForAListenerThatIsStillComingUp) {
+    TempFolder folder;
+    const auto socket = folder / "purrl" / "requests";
+    Listener late(socket, Listener::Manner::Answers, milliseconds(300));
+    const auto sent = platform::send_request(socket, Request::Quit, milliseconds(5000));
+    EXPECT_FALSE(sent.failure) << sent.detail;
+    EXPECT_EQ(late.lines(), std::vector<std::string>{"quit\n"});
+}
+
+TEST(RequestChannel, ARequestNobodyTakesIsAFailureOfItsOwnKind) {
+    TempFolder folder;
+    const auto socket = folder / "purrl" / "requests";
+    const auto nobody = platform::send_request(socket, Request::ShowCat, milliseconds(100));
+    EXPECT_EQ(nobody.failure, platform::SendFailure::NobodyListens);
+
+    // A listener that hangs up without answering, as a full one does.
+    Listener rude(socket, Listener::Manner::HangsUp);
+    const auto hung_up = platform::send_request(socket, Request::ShowCat, milliseconds(5000));
+    EXPECT_EQ(hung_up.failure, platform::SendFailure::NotTaken) << hung_up.detail;
+}
+
+// A folder that another account could have made, or could read, is never talked through.
+TEST(RequestChannel, ASecondStartTalksOnlyThroughAFolderOfItsOwn) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&)> prepare;
+    };
+    std::vector<Case> cases = {
+        {"open to others", [](const TempFolder& f) {
+             std::filesystem::create_directory(f / "purrl");
+             ::chmod((f / "purrl").c_str(), 0777);
+         }},
+        {"a link to a private folder", [](const TempFolder& f) {
+             std::filesystem::create_directory(f / "elsewhere");
+             ::chmod((f / "elsewhere").c_str(), 0700);
+             std::filesystem::create_directory_symlink(f / "elsewhere", f / "purrl");
+         }},
+        {"a file", [](const TempFolder& f) { f.write("purrl", ""); }},
+    };
+    if (::geteuid() == 0) {
+        cases.push_back({"another account's", [](const TempFolder& f) {
+                             std::filesystem::create_directory(f / "purrl");
+                             ::chmod((f / "purrl").c_str(), 0700);
+                             ASSERT_EQ(::chown((f / "purrl").c_str(), 65534, 65534), 0);
+                         }});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        c.prepare(folder);
+        const auto sent = platform::send_request(folder / "purrl" / "requests", Request::Quit, milliseconds(2000));
+        EXPECT_EQ(sent.failure, platform::SendFailure::FolderNotPrivate) << sent.detail;
+        EXPECT_NE(sent.detail.find((folder / "purrl").string()), std::string::npos) << sent.detail;
+    }
+}
+
+TEST(RequestChannel, AListenerSaysWhyItCannotListenNamingThePlace) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "private");
+    std::filesystem::create_directory_symlink(folder / "private", folder / "link");
+    const auto through_link = platform::listen_for_requests(folder / "link" / "requests");
+    EXPECT_EQ(through_link.fd, -1);
+    EXPECT_NE(through_link.problem.find((folder / "link").string() + ": it is a link"), std::string::npos)
+        << through_link.problem;
 
     // The socket a Purrl left behind when it ended is replaced; something else in its place is not.
-    const int again = platform::listen_for_requests(socket);
-    EXPECT_GE(again, 0);
-    ::close(again);
+    const auto socket = folder / "purrl" / "requests";
+    const auto first = platform::listen_for_requests(socket);
+    ASSERT_GE(first.fd, 0) << first.problem;
+    ::close(first.fd);
+    const auto again = platform::listen_for_requests(socket);
+    EXPECT_GE(again.fd, 0) << again.problem;
+    ::close(again.fd);
     std::filesystem::remove(socket);
     folder.write("purrl/requests", "a user's file");
-    EXPECT_EQ(platform::listen_for_requests(socket), -1);
+    const auto taken_place = platform::listen_for_requests(socket);
+    EXPECT_EQ(taken_place.fd, -1);
+    EXPECT_NE(taken_place.problem.find(socket.string()), std::string::npos) << taken_place.problem;
+    EXPECT_EQ(read_file(socket), "a user's file");
+    // Nor is it removed at the end as if it were ours.
+    platform::remove_socket(socket, first);
     EXPECT_EQ(read_file(socket), "a user's file");
 }
 
-TEST(RequestChannel, AFolderThatIsNotOursAloneIsMadeSoOrRefused) {
+TEST(RequestChannel, AFolderOfOursThatIsNotOursAloneIsMadeSoOrRefused) {
     TempFolder folder;
     const auto open_folder = folder / "open";
     std::filesystem::create_directory(open_folder);
     ::chmod(open_folder.c_str(), 0777);
-    EXPECT_TRUE(platform::make_private_folder(open_folder));
+    EXPECT_FALSE(platform::make_private_folder(open_folder));
     struct stat about {};
     ::stat(open_folder.c_str(), &about);
     EXPECT_EQ(about.st_mode & 0777, 0700u);
 
     std::filesystem::create_directory_symlink(open_folder, folder / "link");
-    EXPECT_FALSE(platform::make_private_folder(folder / "link"));
+    EXPECT_TRUE(platform::make_private_folder(folder / "link"));
     folder.write("file", "");
-    EXPECT_FALSE(platform::make_private_folder(folder / "file"));
+    EXPECT_TRUE(platform::make_private_folder(folder / "file"));
+}
+
+TEST(TerminationSignals, EachSignalToEndArrivesByNameThroughThePipe) {
+    const int pipe = platform::termination_signal_pipe();
+    ASSERT_GE(pipe, 0);
+    EXPECT_EQ(platform::termination_signal_pipe(), pipe) << "one pipe for the process";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ASSERT_EQ(::raise(signal), 0);
+        const auto arrived = platform::read_termination_signal(pipe);
+        ASSERT_TRUE(arrived);
+        EXPECT_EQ(*arrived, signal);
+    }
+    EXPECT_FALSE(platform::read_termination_signal(pipe)) << "nothing more waits, and reading does not block";
+    EXPECT_EQ(platform::signal_name(SIGTERM), "SIGTERM");
+    EXPECT_EQ(platform::signal_name(SIGHUP), "SIGHUP");
 }
 
 class ReopenTest : public DelegateFixture {};
@@ -152,6 +289,27 @@ TEST_F(ReopenTest, TheRunningProgramAnswersEachRequestAsItsMenuWould) {
     EXPECT_FALSE(desktop.terminated);
     desktop.receive_request(Request::Quit);
     EXPECT_TRUE(desktop.terminated);
+}
+
+TEST_F(ReopenTest, ASignalToEndIsLoggedAndEndsAsQuitDoes) {
+    use_edition(true);
+    purrl.applicationDidFinishLaunching();
+    desktop.receive_termination_signal("SIGTERM");
+    EXPECT_EQ(count_lines("INFO Received SIGTERM: quitting"), 1);
+    EXPECT_TRUE(desktop.terminated);
+}
+
+TEST_F(ReopenTest, ARequestSocketThatCannotBeMadeIsOneErrorNamingIt) {
+    ScopedEnv no_runtime("XDG_RUNTIME_DIR", "");
+    Constants c = constants();
+    c.LOCK_DIRECTORY = folder / "data";
+    set_constants(c);
+    desktop.listen_problem = "/somewhere/run: it belongs to another account (uid 1001)";
+    purrl.applicationDidFinishLaunching();
+    EXPECT_EQ(desktop.request_socket, folder / "data" / "run" / "requests");
+    EXPECT_EQ(count_lines("ERROR 다시 실행한 purrl의 요청을 받을 수 없음: "
+                          "/somewhere/run: it belongs to another account (uid 1001)"),
+              1);
 }
 
 }  // namespace

@@ -71,7 +71,22 @@ public:
     bool has_default(const std::string& key) override { return defaults.count(key) != 0; }
     double double_for_key(const std::string& key) override;
     std::optional<std::string> set_double(const std::string& key, double value) override;
-    void listen_for_requests(std::function<void(Request)> handler) override { request_handler = std::move(handler); }
+    std::optional<std::string> listen_for_requests(const std::filesystem::path& socket,
+                                                   std::function<void(Request)> handler) override {
+        request_socket = socket;
+        request_handler = std::move(handler);
+        return listen_problem;
+    }
+    void observe_termination_signals(std::function<void(const std::string&)> handler) override {
+        termination_handler = std::move(handler);
+    }
+    // The system asking the running program to end.
+    void receive_termination_signal(const std::string& name) {
+        if (termination_handler) termination_handler(name);
+    }
+    std::function<void(const std::string&)> termination_handler;
+    std::filesystem::path request_socket;
+    std::optional<std::string> listen_problem;  // set by a test: the socket cannot be made
     // A second start's request, as the running program receives it.
     void receive_request(Request request) {
         if (request_handler) request_handler(request);

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
@@ -32,6 +33,7 @@
 #include "platform/qt/qt_timers.h"
 #include "platform/qt/qt_views.h"
 #include "platform/qt/qt_window.h"
+#include "platform/termination_signals.h"
 
 namespace purrl::platform {
 namespace qt {
@@ -88,6 +90,7 @@ public:
     }
 
     void terminate() override {
+        requests_.reset();  // takes its socket file away
         settings_.sync();
         std::fflush(nullptr);
         // At once: unwinding the event loop and tearing Qt down could stall on the audio threads.
@@ -175,12 +178,22 @@ public:
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
     }
 
-    void listen_for_requests(std::function<void(Request)> handler) override {
-#ifdef __linux__
-        requests_ = std::make_unique<RequestListener>(request_socket_path(), std::move(handler));
-#else
-        (void)handler;  // the system reopens a running program itself
-#endif
+    std::optional<std::string> listen_for_requests(const std::filesystem::path& socket,
+                                                   std::function<void(Request)> handler) override {
+        requests_ = std::make_unique<RequestListener>(socket, std::move(handler));
+        if (requests_->problem().empty()) return std::nullopt;
+        return requests_->problem();
+    }
+
+    void observe_termination_signals(std::function<void(const std::string&)> handler) override {
+        const int pipe = termination_signal_pipe();
+        if (pipe < 0) return;
+        auto* notifier = new QSocketNotifier(pipe, QSocketNotifier::Read, &application_);
+        QObject::connect(notifier, &QSocketNotifier::activated, &application_, [pipe, handler = std::move(handler)] {
+            while (const auto signal = read_termination_signal(pipe)) {
+                deliver([&handler, name = signal_name(*signal)] { handler(name); });
+            }
+        });
     }
 
 private:

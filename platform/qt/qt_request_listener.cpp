@@ -42,7 +42,10 @@ private:
         const auto end = received_.find('\n');
         if (end != std::string::npos) {
             if (const auto request = parse_request_line(std::string_view(received_).substr(0, end + 1))) {
-                if (end + 1 == received_.size()) deliver([this, r = *request] { handler_(r); });
+                if (end + 1 == received_.size()) {
+                    answer_taken(fd_);
+                    deliver([this, r = *request] { handler_(r); });
+                }
             }
             return finish();
         }
@@ -67,24 +70,24 @@ private:
 }  // namespace
 
 RequestListener::RequestListener(const std::filesystem::path& socket, Handler handler)
-    : handler_(std::move(handler)) {
-    listening_ = listen_for_requests(socket);
-    if (listening_ < 0) return;
-    notifier_ = new QSocketNotifier(listening_, QSocketNotifier::Read, this);
+    : socket_(socket), listening_(listen_for_requests(socket)), handler_(std::move(handler)) {
+    if (listening_.fd < 0) return;
+    notifier_ = new QSocketNotifier(listening_.fd, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { accept_clients(); });
 }
 
 RequestListener::~RequestListener() {
-    if (listening_ >= 0) ::close(listening_);
+    if (listening_.fd < 0) return;
+    remove_socket(socket_, listening_);
+    ::close(listening_.fd);
 }
 
 void RequestListener::accept_clients() {
     for (;;) {
-        const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int fd = accept_request_client(listening_.fd);
         if (fd < 0) return;
-        // Only our own user may ask; the folder keeps others out, this makes sure.
-        const auto peer = peer_user(fd);
-        if (!peer || *peer != ::getuid() || clients_ >= MOST_CLIENTS) {
+        // Too many at once: this one hears no answer, and its start says so.
+        if (clients_ >= MOST_CLIENTS) {
             ::close(fd);
             continue;
         }

@@ -17,6 +17,17 @@ second_start() {
     TOOK=$(calc "$(now) - $began")
 }
 
+# A second start that must be taken (a request can meet the moment a silent client is let go).
+wait_for_exit_status_zero() {
+    local end=$((SECONDS + 5))
+    while ((SECONDS < end)); do
+        second_start "$@"
+        [ "$STATUS" -eq 0 ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 settings_shown() { test -n "$(find_window purrl "${1:-5}")"; }
 settings_hidden() {
     local end=$((SECONDS + 5))
@@ -81,9 +92,56 @@ settings_hidden
 second_start --settings
 check "while the silent client hangs on, --settings still gets through ($TOOK s)" settings_shown
 
+SOCKET="$XDG_RUNTIME_DIR/purrl/requests"
+
+# Clients that connect and hold on without a word, enough to fill the listener.
+hold_silent_clients() {
+    python3 - "$SOCKET" "$1" "$scratch/held" <<'PY' &
+import socket, sys, time
+held = []
+for _ in range(int(sys.argv[2])):
+    s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); held.append(s)
+open(sys.argv[3], "w").close()
+time.sleep(30)
+PY
+    HOLDER_PID=$!
+    remember $HOLDER_PID
+    wait_for_file "$scratch/held" 5
+}
+rm -f "$scratch/held"
+hold_silent_clients 8
+manual_before=$(count_lines "$MANUAL")
+second_start --show-cat
+check "with the listener full, a second start says its request was not taken ($STATUS)" \
+    test "$STATUS" -ne 0 -a -s "$scratch/second.err"
+check "naming why" grep -q "요청을 받았다고 답하지 않음" "$scratch/second.err"
+kill "$HOLDER_PID" 2>/dev/null
+wait "$HOLDER_PID" 2>/dev/null
+check "once they are gone, a request is taken again" wait_for_exit_status_zero --show-cat
+check "and answered" wait_for_count "$MANUAL" $((manual_before + 1)) 5
+
 second_start --quit
 check "--quit ends with 0 ($STATUS)" test "$STATUS" -eq 0
 check "and the running Purrl ends" wait_for_exit "$PURRL_PID" 5
 check "with status 0 ($EXIT_STATUS)" test "$EXIT_STATUS" -eq 0
 check "and the lock is free" flock -n "$LOCK" true
+check "and its socket is gone" test ! -e "$SOCKET"
+
+# ---- a second start right behind the first: the request waits for the listener to come up
+manual_before=$(count_lines "$MANUAL")
+start_purrl purrl
+second_start --show-cat
+check "a --show-cat right after the start is taken ($STATUS: $(cat "$scratch/second.err"))" test "$STATUS" -eq 0
+check "and the new Purrl answers it" wait_for_count "$MANUAL" $((manual_before + 1)) 10
+
+# ---- the system's requests to end: logged, the socket taken away, status 0 as for Quit
+for signal in TERM INT HUP; do
+    [ "$signal" = TERM ] || { start_purrl purrl; wait_for_file "$SOCKET" 20; }
+    wait_for_file "$SOCKET" 20
+    kill -s "$signal" "$PURRL_PID"
+    check "SIG$signal ends Purrl" wait_for_exit "$PURRL_PID" 5
+    check "with status 0 ($EXIT_STATUS)" test "$EXIT_STATUS" -eq 0
+    check "saying so in the log" wait_for_line "$LOG" " INFO SIG$signal 신호를 받아 종료함$" 1
+    check "and taking its socket away" test ! -e "$SOCKET"
+done
 finish
