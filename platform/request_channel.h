@@ -74,10 +74,6 @@ void answer_taken(int client);
 // Removes the socket file at `socket` when it is still the one `listening` bound.
 void remove_socket(const std::filesystem::path& socket, const Listening& listening);
 
-// The next client waiting on the listening socket: a connected, non-blocking, close-on-exec
-// descriptor whose peer is our own user, or -1 when none waits (a client of another user is refused).
-int accept_request_client(int listening);
-
 // The uid of a connected peer, or nothing when the system does not say.
 std::optional<unsigned> peer_user(int connection);
 

@@ -8,7 +8,9 @@
 
 #include "platform/mac/mac_application.h"
 #include "platform/mac/mac_cocoa.h"
+#include "platform/callback_guard.h"
 #include "platform/mac/mac_desktop_events.h"
+#include "platform/mac/mac_fd_watch.h"
 #include "platform/mac/mac_media.h"
 #include "platform/mac/mac_requests.h"
 #include "platform/mac/mac_status_item.h"
@@ -16,6 +18,7 @@
 #include "platform/mac/mac_views.h"
 #include "platform/mac/mac_window.h"
 #include "platform/store_failure.h"
+#include "platform/termination_signals.h"
 
 namespace purrl::platform {
 namespace mac {
@@ -149,9 +152,25 @@ public:
         return address != nil && [[NSWorkspace sharedWorkspace] openURL:address];
     }
 
-    void listen_for_requests(std::function<void(Request)> handler) override {
+    std::optional<std::string> listen_for_requests(const std::filesystem::path& socket,
+                                                   std::function<void(Request)> handler) override {
+        // Opening the application again (the Dock, the Finder) asks for the settings, as a second
+        // start from a terminal does.
         [delegate_.get() setReopen:[handler] { handler(Request::OpenSettings); }];
-        requests_ = std::make_unique<MacRequestListener>(request_socket_path(), std::move(handler));
+        requests_ = std::make_unique<MacRequestListener>(socket, std::move(handler));
+        if (requests_->problem().empty()) return std::nullopt;
+        return requests_->problem();
+    }
+
+    void observe_termination_signals(std::function<void(const std::string&)> handler) override {
+        const int pipe = termination_signal_pipe();
+        if (pipe < 0) return;
+        signals_ = std::make_unique<FdWatch>(pipe, [this, pipe, handler = std::move(handler)] {
+            while (const auto signal = read_termination_signal(pipe)) {
+                deliver([&handler, name = signal_name(*signal)] { handler(name); });
+            }
+            signals_->wait();
+        });
     }
 
 private:
@@ -163,6 +182,7 @@ private:
     Retained<NSMenu> main_menu_;
     MacDesktopEvents events_;
     std::unique_ptr<MacRequestListener> requests_;
+    std::unique_ptr<FdWatch> signals_;  // kept for the life of the process
 };
 
 }  // namespace
