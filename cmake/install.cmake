@@ -5,7 +5,7 @@
 #   share/metainfo/io.github.purrl.Purrl.metainfo.xml what software centres list
 #   share/icons/hicolor/<size>/apps/purrl.{png,svg}  the launchers' icon, every size plus scalable
 #   share/man/man1/purrl.1, purrl_en.1               the manual page of both entries
-if(NOT PURRL_BUILD_QT)
+if(NOT TARGET purrl_qt)  # macOS builds application bundles instead (cmake/macos.cmake)
   return()
 endif()
 

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -81,6 +82,14 @@ std::string domain_target() { return "gui/" + std::to_string(getuid()); }
 
 bool on_macos() { return constants().HOST_SYSTEM == HostSystem::MacOS; }
 
+// launchd names the job in the environment of each process it starts for one. Unloading our
+// agent would stop such a process, this very program, with SIGTERM; removing the file is enough
+// there, since the agent starts the program only when it is loaded, at the next login.
+bool started_by_our_agent() {
+    const char* job = std::getenv("XPC_SERVICE_NAME");
+    return job && job == constants().LAUNCH_AGENT_LABEL;
+}
+
 // The session starts an autostart entry with its own environment, so the English edition names
 // itself: `PURRL_LANGUAGE=en purrl` would otherwise come back Korean at the next login.
 std::vector<std::string> autostart_command(std::vector<std::string> arguments) {
@@ -136,9 +145,10 @@ void Purrl::_disable_login_item() {
     const auto& c = constants();
     try {
         remove_if_present(fs::absolute(c.LAUNCH_AGENT_PATH));
-        // Written before the unload: unloading may stop this very process when launchd started it.
         log::info(ui_text("로그인 시 실행을 껐습니다", "Launch at login disabled"));
-        if (on_macos()) run_command({"launchctl", "bootout", domain_target() + "/" + c.LAUNCH_AGENT_LABEL});
+        if (on_macos() && !started_by_our_agent()) {
+            run_command({"launchctl", "bootout", domain_target() + "/" + c.LAUNCH_AGENT_LABEL});
+        }
     } catch (...) {
         log::error(ui_text("로그인 시 실행 해제 실패", "Failed to disable launch at login"), std::current_exception());
         login_checkbox->set_state(platform::ControlState::On);

@@ -2,7 +2,12 @@
 
 #include <pwd.h>
 #include <unistd.h>
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 
@@ -35,11 +40,17 @@ HostSystem this_system() {
 }
 
 std::filesystem::path running_executable() {
-#ifdef __linux__
     std::error_code error;
+#ifdef __APPLE__
+    // Inside an application bundle this is <App>.app/Contents/MacOS/<exe>, which names the bundle.
+    char buffer[PATH_MAX];
+    uint32_t size = sizeof buffer;
+    if (_NSGetExecutablePath(buffer, &size) != 0) return {};
+    auto path = std::filesystem::canonical(buffer, error);
+#else
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) return path;
 #endif
+    if (!error) return path;
     return {};
 }
 

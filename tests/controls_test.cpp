@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
 
+#include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -691,7 +696,16 @@ protected:
         purrl._make_settings_window();
         ASSERT_EQ(checkbox()->state(), ControlState::Off);
     }
-    static std::string executable() { return fs::canonical("/proc/self/exe").string(); }
+    static std::string executable() {
+#ifdef __APPLE__
+        char buffer[PATH_MAX];
+        uint32_t size = sizeof buffer;
+        if (_NSGetExecutablePath(buffer, &size) != 0) return {};
+        return fs::canonical(buffer).string();
+#else
+        return fs::canonical("/proc/self/exe").string();
+#endif
+    }
     std::string agent() const { return constants().LAUNCH_AGENT_PATH.string(); }
     std::string temporary() const { return agent() + ".tmp"; }
     std::string uid() const { return std::to_string(getuid()); }
@@ -778,6 +792,41 @@ TEST_F(ControlsLoginTest, MacOSDisableRemovesTheAgentLogsThenUnloads) {
     EXPECT_EQ(launchctl_calls().front(), "bootout");
 }
 
+TEST_F(ControlsLoginTest, MacOSDisableDoesNotUnloadTheAgentThatStartedThisProcess) {
+    // launchd would stop the running program with its agent; the file's removal suffices then.
+    struct Case {
+        const char* job;  // XPC_SERVICE_NAME, as launchd sets it for the processes of a job
+        bool english;
+        bool unloads;
+    };
+    const std::vector<Case> cases = {
+        {"com.example.purrl", false, false},
+        {"com.example.purrl.en", true, false},
+        {"com.example.purrl.en", false, true},  // the other edition's agent: not ours
+        {"application.com.example.purrl.1234.5678", false, true},  // opened from the Finder
+        {"0", false, true},                                         // started from a terminal
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        ScopedEnv job("XPC_SERVICE_NAME", c.job);
+        use(c.english, HostSystem::MacOS);
+        install_launchctl();
+        FakePlatform d;
+        Purrl p(d, random);
+        p._make_settings_window();
+        auto box = std::dynamic_pointer_cast<FakeButton>(p.login_checkbox);
+        box->set_state(ControlState::On);
+        fs::create_directories(fs::path(agent()).parent_path());
+        std::ofstream(agent()) << "agent";
+        fs::remove(folder / "launchctl.calls");
+
+        box->click();
+        EXPECT_FALSE(fs::exists(agent()));
+        EXPECT_EQ(box->state(), ControlState::Off);
+        EXPECT_EQ(fs::exists(folder / "launchctl.calls"), c.unloads);
+    }
+}
+
 TEST_F(ControlsLoginTest, EnablingAgainRewritesTheFileWithTheCurrentPath) {
     use(true, HostSystem::MacOS);
     install_launchctl();
@@ -862,7 +911,11 @@ fs::path unwritable_folder(const TempFolder& folder) {
     if (fd < 0) return locked;
     ::close(fd);
     fs::remove(probe);
+#ifdef __linux__
     return "/proc/self";
+#else
+    return "/dev";  // devfs takes no new files, from root either
+#endif
 }
 
 TEST_F(ControlsLoginTest, EnableFailuresLeaveTheDiskAsDescribedAndTheBoxOff) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Rebuilds every file in assets/ from assets/sources/*.svg (with tools/cat_frames.py for the walk
-# cycles) and tools/synth_meows.py, and checks the meows' loudness, pitch, length and air with
-# tools/meow_report.py (fails when one is out of bounds).
+# cycles and tools/make_icns.py for the macOS icon) and tools/synth_meows.py, and checks the meows'
+# loudness, pitch, length and air with tools/meow_report.py (fails when one is out of bounds).
 # Debian 12 packages: librsvg2-bin (rsvg-convert), imagemagick (identify), ffmpeg (ffmpeg, ffprobe), python3.
 # Safe to run again: outputs are overwritten, and the same sources give the same bytes.
 set -euo pipefail
@@ -126,6 +126,14 @@ for size in 16 22 24 32 48 64 128 256; do
         "$sources/purrl-icon.svg"
     check_png "$assets/icons/purrl-$size.png" ${size}x$size
 done
+
+# The macOS application icon: the same drawing from 16 to 1024 pixels, the largest only here.
+echo "macOS icon:"
+rsvg-convert --format=png --width=1024 --height=1024 --output="$work/purrl-1024.png" "$sources/purrl-icon.svg"
+check_png "$work/purrl-1024.png" 1024x1024 >/dev/null
+python3 "$root/tools/make_icns.py" "$assets/purrl.icns" "$assets"/icons/purrl-{16,32,64,128,256}.png \
+    "$assets/purrl-icon.png" "$work/purrl-1024.png"
+echo "  ${assets#"$root"/}/purrl.icns"
 
 # Every meow is brought to one loudness, so none stands out: the synthesiser peak-normalises, the
 # EBU R 128 meter measures, and one fixed gain a file sets it to this many LUFS.

@@ -22,6 +22,9 @@ packages=(
     # tests in Wayland sessions: GNOME's and KDE's compositors with Xwayland, a Wayland window that
     # logs the clicks it gets, and Qt's Wayland plugin, which a desktop user has too
     mutter kwin-wayland weston xwayland qt6-wayland procps
+    # the check of the macOS build (tools/check_macos.sh): the AppKit desktop compiled against
+    # GNUstep's headers, the plain C++ and its tests with LLVM 16's clang and libc++, GoogleTest's sources
+    libgnustep-gui-dev libgnustep-base-dev libobjc-12-dev clang-16 libc++-16-dev libc++abi-16-dev googletest
 )
 
 missing=()

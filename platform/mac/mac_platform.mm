@@ -1,0 +1,195 @@
+#include "platform/mac/mac_platform.h"
+
+#import <AppKit/AppKit.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/mac/mac_application.h"
+#include "platform/mac/mac_cocoa.h"
+#include "platform/callback_guard.h"
+#include "platform/mac/mac_desktop_events.h"
+#include "platform/mac/mac_fd_watch.h"
+#include "platform/mac/mac_media.h"
+#include "platform/mac/mac_requests.h"
+#include "platform/mac/mac_status_item.h"
+#include "platform/mac/mac_timers.h"
+#include "platform/mac/mac_views.h"
+#include "platform/mac/mac_window.h"
+#include "platform/store_failure.h"
+#include "platform/termination_signals.h"
+
+namespace purrl::platform {
+namespace mac {
+namespace {
+
+double seconds_of(auto duration) { return std::chrono::duration<double>(duration).count(); }
+
+// Where the user defaults of this program are kept, to name it when a store fails.
+std::string defaults_file() {
+    NSString* domain = [[NSBundle mainBundle] bundleIdentifier];
+    if (domain == nil) domain = [[NSProcessInfo processInfo] processName];
+    NSString* folder = [NSHomeDirectory() stringByAppendingPathComponent:@"Library/Preferences"];
+    return std_string([folder stringByAppendingPathComponent:[domain stringByAppendingPathExtension:@"plist"]]);
+}
+
+// The application menu of an ordinary application, with its one item.
+Retained<NSMenu> application_menu(const std::string& quit_title) {
+    auto bar = Retained<NSMenu>::adopt([[NSMenu alloc] initWithTitle:@""]);
+    NSMenuItem* holder = [[NSMenuItem alloc] initWithTitle:@"" action:NULL keyEquivalent:@""];
+    NSMenu* menu = [[NSMenu alloc] initWithTitle:@""];
+    NSMenuItem* quit = [[NSMenuItem alloc] initWithTitle:ns_string(quit_title)
+                                                  action:@selector(terminate:)
+                                           keyEquivalent:@"q"];
+    [menu addItem:quit];
+    [holder setSubmenu:menu];
+    [bar.get() addItem:holder];
+    [quit release];
+    [menu release];
+    [holder release];
+    return bar;
+}
+
+// A pool for what the program autoreleases on the main thread outside the event loop (while the
+// delegate is being made); the loop keeps pools of its own for each event.
+class OuterPool {
+public:
+    OuterPool() : pool_([[NSAutoreleasePool alloc] init]) {}
+    ~OuterPool() { [pool_ drain]; }
+    OuterPool(const OuterPool&) = delete;
+    OuterPool& operator=(const OuterPool&) = delete;
+
+private:
+    NSAutoreleasePool* pool_;
+};
+
+class MacPlatform final : public Platform {
+public:
+    explicit MacPlatform(const std::string& quit_title)
+        : application_([NSApplication sharedApplication]),
+          delegate_(Retained<PurrlApplicationDelegate>::adopt([[PurrlApplicationDelegate alloc] init])),
+          main_menu_(application_menu(quit_title)) {}
+
+    void set_activation_policy_regular() override {
+        [application_ setActivationPolicy:NSApplicationActivationPolicyRegular];
+    }
+
+    void set_application_icon_image(ImageRef image) override {
+        if (const auto* ours = dynamic_cast<const MacImage*>(image.get())) {
+            [application_ setApplicationIconImage:ours->ns_image()];
+        }
+    }
+
+    void activate_ignoring_other_apps() override { [application_ activateIgnoringOtherApps:YES]; }
+
+    int run(Action did_finish_launching) override {
+        [delegate_.get() setLaunch:std::move(did_finish_launching)];
+        [application_ setDelegate:delegate_.get()];
+        [application_ setMainMenu:main_menu_.get()];
+        [application_ run];
+        return EXIT_SUCCESS;
+    }
+
+    void terminate() override {
+        std::fflush(nullptr);
+        [application_ terminate:nil];
+    }
+
+    double wall_now() override { return seconds_of(std::chrono::system_clock::now().time_since_epoch()); }
+    double monotonic_now() override { return seconds_of(std::chrono::steady_clock::now().time_since_epoch()); }
+
+    TimerRef schedule_timer(double interval, bool repeats, Action fire) override {
+        return std::make_shared<MacTimer>(interval, repeats, std::move(fire));
+    }
+
+    void observe(SystemEvent event, Action handler) override { events_.observe(event, std::move(handler)); }
+
+    std::optional<Rect> main_screen_frame() override {
+        NSScreen* screen = [NSScreen mainScreen];
+        if (screen == nil) return std::nullopt;
+        return from_ns_rect([screen frame]);
+    }
+
+    ImageRef load_image(const std::string& path) override { return load_mac_image(path, {}); }
+    ImageRef load_image_for_screen(const std::string& path, const std::string& double_path) override {
+        return load_mac_image(path, double_path);
+    }
+    AudioPlayerRef make_audio_player(const std::string& path) override { return std::make_shared<MacAudioPlayer>(path); }
+
+    WindowRef make_window(Rect content_rect, WindowStyle style) override {
+        return std::make_shared<MacWindow>(content_rect, style);
+    }
+    ViewRef make_view(Rect frame) override { return std::make_shared<MacPlainView>(frame); }
+    std::shared_ptr<EffectView> make_effect_view(Rect frame) override { return std::make_shared<MacEffectView>(frame); }
+    std::shared_ptr<ImageView> make_image_view(Rect frame) override { return std::make_shared<MacImageView>(frame); }
+    std::shared_ptr<TextField> make_label(const std::string& text) override { return MacTextField::label(text); }
+    std::shared_ptr<TextField> make_text_field(Rect frame) override { return MacTextField::field(frame); }
+    std::shared_ptr<Button> make_button(Rect frame) override { return std::make_shared<MacButton>(frame); }
+    std::shared_ptr<Slider> make_slider(Rect frame) override { return std::make_shared<MacSlider>(frame); }
+
+    StatusItemRef make_status_item() override { return std::make_shared<MacStatusItem>(); }
+    MenuRef make_menu(const std::string& title) override { return std::make_shared<MacMenu>(title); }
+
+    bool has_default(const std::string& key) override { return [defaults() objectForKey:ns_string(key)] != nil; }
+    double double_for_key(const std::string& key) override { return [defaults() doubleForKey:ns_string(key)]; }
+
+    std::optional<std::string> set_double(const std::string& key, double value) override {
+        [defaults() setDouble:value forKey:ns_string(key)];
+        // The one moment a failed store can be seen; macOS says no more than that it failed.
+        if ([defaults() synchronize]) return std::nullopt;
+        const std::string file = defaults_file();
+        return file + ": " + why_not_stored(file);
+    }
+
+    std::optional<std::string> url_with_string(const std::string& text) override {
+        if ([NSURL URLWithString:ns_string(text)] == nil) return std::nullopt;
+        return text;
+    }
+
+    bool open_url(const std::string& url) override {
+        NSURL* address = [NSURL URLWithString:ns_string(url)];
+        return address != nil && [[NSWorkspace sharedWorkspace] openURL:address];
+    }
+
+    std::optional<std::string> listen_for_requests(const std::filesystem::path& socket,
+                                                   std::function<void(Request)> handler) override {
+        // Opening the application again (the Dock, the Finder) asks for the settings, as a second
+        // start from a terminal does.
+        [delegate_.get() setReopen:[handler] { handler(Request::OpenSettings); }];
+        requests_ = std::make_unique<MacRequestListener>(socket, std::move(handler));
+        if (requests_->problem().empty()) return std::nullopt;
+        return requests_->problem();
+    }
+
+    void observe_termination_signals(std::function<void(const std::string&)> handler) override {
+        const int pipe = termination_signal_pipe();
+        if (pipe < 0) return;
+        signals_ = std::make_unique<FdWatch>(pipe, [this, pipe, handler = std::move(handler)] {
+            while (const auto signal = read_termination_signal(pipe)) {
+                deliver([&handler, name = signal_name(*signal)] { handler(name); });
+            }
+            signals_->wait();
+        });
+    }
+
+private:
+    static NSUserDefaults* defaults() { return [NSUserDefaults standardUserDefaults]; }
+
+    OuterPool pool_;  // made first, drained last
+    NSApplication* application_;  // the shared application, which lives as long as the process
+    Retained<PurrlApplicationDelegate> delegate_;
+    Retained<NSMenu> main_menu_;
+    MacDesktopEvents events_;
+    std::unique_ptr<MacRequestListener> requests_;
+    std::unique_ptr<FdWatch> signals_;  // kept for the life of the process
+};
+
+}  // namespace
+}  // namespace mac
+
+std::unique_ptr<Platform> make_mac_platform(const std::string& quit_title) {
+    return std::make_unique<mac::MacPlatform>(quit_title);
+}
+
+}  // namespace purrl::platform

@@ -1,0 +1,74 @@
+#include "platform/mac/mac_requests.h"
+
+#include <unistd.h>
+
+#include "platform/callback_guard.h"
+
+namespace purrl::platform::mac {
+namespace {
+
+// A request is a dozen bytes sent at once; a client taking longer is not one of ours.
+constexpr NSTimeInterval CLIENT_DEADLINE_SECONDS = 2.0;
+constexpr std::size_t MOST_CLIENTS = 8;
+
+}  // namespace
+
+MacRequestListener::MacRequestListener(const std::filesystem::path& socket, Handler handler)
+    : socket_(socket), listening_(listen_for_requests(socket)), handler_(std::move(handler)) {
+    if (listening_.fd < 0) return;
+    listening_watch_ = std::make_unique<FdWatch>(listening_.fd, [this] { accept_clients(); });
+}
+
+MacRequestListener::~MacRequestListener() {
+    while (!clients_.empty()) drop_client(clients_.begin()->first);
+    if (listening_.fd < 0) return;
+    listening_watch_.reset();
+    remove_socket(socket_, listening_);
+    ::close(listening_.fd);
+}
+
+void MacRequestListener::accept_clients() {
+    // Clients of other users are cut off on the way.
+    for (int fd; (fd = accept_request_client(listening_.fd)) >= 0;) {
+        // Too many at once: this one hears no answer, and its start says so.
+        if (clients_.size() >= MOST_CLIENTS) {
+            ::close(fd);
+            continue;
+        }
+        auto client = std::make_unique<Client>();
+        client->watch = std::make_unique<FdWatch>(fd, [this, fd] { read_client(fd); });
+        PurrlAction* late = [[PurrlAction alloc] initWithAction:[this, fd] { drop_client(fd); }];
+        client->deadline = Retained<NSTimer>::retain([NSTimer scheduledTimerWithTimeInterval:CLIENT_DEADLINE_SECONDS
+                                                                                      target:late
+                                                                                    selector:@selector(perform:)
+                                                                                    userInfo:nil
+                                                                                     repeats:NO]);
+        [late release];  // the timer keeps it until it fires or is invalidated
+        clients_[fd] = std::move(client);
+    }
+    listening_watch_->wait();
+}
+
+void MacRequestListener::read_client(int fd) {
+    const auto found = clients_.find(fd);
+    if (found == clients_.end()) return;
+    Client& client = *found->second;
+    if (client.reader.read_from(fd) == RequestReader::Step::Waiting) {
+        client.watch->wait();
+        return;
+    }
+    const std::optional<Request> request = client.reader.request();
+    if (request) answer_taken(fd);
+    drop_client(fd);
+    if (request) deliver([this, r = *request] { handler_(r); });
+}
+
+void MacRequestListener::drop_client(int fd) {
+    const auto found = clients_.find(fd);
+    if (found == clients_.end()) return;
+    [found->second->deadline.get() invalidate];
+    clients_.erase(found);
+    ::close(fd);
+}
+
+}  // namespace purrl::platform::mac

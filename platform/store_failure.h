@@ -1,0 +1,13 @@
+#pragma once
+
+// The likely reason a settings file could not be written, as the system words it, for a store
+// that only says that it failed.
+
+#include <filesystem>
+#include <string>
+
+namespace purrl::platform {
+
+std::string why_not_stored(const std::filesystem::path& file);
+
+}  // namespace purrl::platform
