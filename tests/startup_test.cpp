@@ -224,6 +224,7 @@ TEST(Startup, TheLockAndTheLogAreOnlyEverRegularFilesOfTheirOwn) {
     };
     const std::vector<Case> cases = {
         {"link", [&](const auto& at) { std::filesystem::create_symlink(victim, at); }, "is a symbolic link"},
+        {"hard link", [&](const auto& at) { std::filesystem::create_hard_link(victim, at); }, "hard link"},
         {"pipe", [](const auto& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "is a named pipe"},
         {"folder", [](const auto& at) { std::filesystem::create_directory(at); }, "is a folder"},
     };
