@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -863,6 +864,49 @@ fs::path unwritable_folder(const TempFolder& folder) {
     ::close(fd);
     fs::remove(probe);
     return "/proc/self";
+}
+
+// Whatever is left at the temporary name is put aside unread: nothing is written through a link,
+// and a named pipe neither holds the program up nor takes the entry.
+TEST_F(ControlsLoginTest, WhatIsLeftAtTheTemporaryNameIsReplacedNotUsed) {
+    const auto victim = folder.write("notes.txt", "precious");
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+    };
+    int pipe_reader = -1;
+    const std::vector<Case> cases = {
+        {"symbolic link to a file of the user", [&](const fs::path& at) { fs::create_symlink(victim, at); }},
+        {"hard link to a file of the user", [&](const fs::path& at) { fs::create_hard_link(victim, at); }},
+        // Someone reads it, so that opening it for writing would not wait but write into the pipe.
+        {"named pipe", [&](const fs::path& at) {
+             ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+             pipe_reader = ::open(at.c_str(), O_RDONLY | O_NONBLOCK);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(false);
+        fs::create_directories(constants().LAUNCH_AGENT_DIRECTORY);
+        c.make(temporary());
+        FakePlatform d;
+        Purrl p(d, random);
+        p._make_settings_window();
+        auto box = std::dynamic_pointer_cast<FakeButton>(p.login_checkbox);
+        box->click();
+
+        EXPECT_EQ(box->state(), ControlState::On);
+        EXPECT_EQ(read_file(agent()), autostart_entry("Purrl", {executable()}));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary())));
+        EXPECT_EQ(read_file(victim), "precious");
+        EXPECT_EQ(fs::hard_link_count(victim), 1u);
+        fs::remove(agent());
+    }
+    if (pipe_reader >= 0) {
+        char byte;
+        EXPECT_LE(::read(pipe_reader, &byte, 1), 0) << "the entry went into the pipe";
+        ::close(pipe_reader);
+    }
 }
 
 TEST_F(ControlsLoginTest, EnableFailuresLeaveTheDiskAsDescribedAndTheBoxOff) {
