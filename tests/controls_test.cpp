@@ -888,6 +888,7 @@ TEST_F(ControlsLoginTest, WhatIsLeftAtTheTemporaryNameIsReplacedNotUsed) {
         SCOPED_TRACE(c.name);
         use(false);
         fs::create_directories(constants().LAUNCH_AGENT_DIRECTORY);
+        fs::remove(temporary());
         c.make(temporary());
         FakePlatform d;
         Purrl p(d, random);
