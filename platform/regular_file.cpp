@@ -50,6 +50,13 @@ Opened open_regular(const std::filesystem::path& path, int flags, int mode, Link
     return {fd, {}};
 }
 
+std::optional<std::string> not_a_regular_file(const std::filesystem::path& path) {
+    struct stat there {};
+    if (::stat(path.c_str(), &there) != 0) return errno == ENOENT ? std::nullopt : std::optional<std::string>(std::strerror(errno));
+    if (!S_ISREG(there.st_mode)) return what_it_is(there.st_mode);
+    return std::nullopt;
+}
+
 std::optional<std::vector<unsigned char>> read_regular(const std::filesystem::path& path, std::size_t max_bytes) {
     const Opened file = open_regular(path, O_RDONLY, 0, Links::Follow);
     if (file.fd < 0) return std::nullopt;

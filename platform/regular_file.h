@@ -24,6 +24,11 @@ struct Opened {
 // ignores.
 Opened open_regular(const std::filesystem::path& path, int flags, int mode, Links links);
 
+// What stands at the path instead of a regular file, following links, in the words open_regular
+// uses ("is a named pipe, not a file"); absent when nothing is there or a regular file is. Looks
+// without opening, so nothing there can hold us up.
+std::optional<std::string> not_a_regular_file(const std::filesystem::path& path);
+
 // The whole content of a regular file of at most max_bytes; absent when it is not one, cannot be
 // read, or is larger.
 std::optional<std::vector<unsigned char>> read_regular(const std::filesystem::path& path, std::size_t max_bytes);

@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
     return purrl::start(argc, argv, [&] {
         const purrl::Launcher launcher = purrl::launcher_for(purrl::constants().IS_ENGLISH);
-        return purrl::platform::make_qt_platform(argc, argv, launcher.desktop_id, launcher.window_class);
+        return purrl::platform::make_qt_platform(argc, argv, launcher.desktop_id, launcher.window_class,
+                                                 purrl::constants().SETTINGS_PATH);
     });
 }

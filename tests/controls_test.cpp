@@ -644,6 +644,43 @@ TEST_F(ControlsTest, EveryDragStepReachesThePausedPlayerAndTheStore) {
     EXPECT_EQ(log_lines().size(), 0u);  // nothing about the volume is logged
 }
 
+// A store that cannot be used at all (no folder for it, or something other than a file in its
+// place) is told once at launch; the volume still works for the run.
+TEST_F(ControlsTest, AStoreThatCannotBeUsedIsToldOnceAtLaunch) {
+    struct Case {
+        std::string name;
+        std::string problem;
+        std::optional<std::string> store_failure;  // what each later change meets
+        std::size_t records_after_two_changes;
+    };
+    const std::vector<Case> cases = {
+        {"no folder", "no folder to keep settings in", std::nullopt, 1},
+        {"a named pipe", "/home/u/.config/Purrl/Purrl.conf: is a named pipe, not a file",
+         "/home/u/.config/Purrl/Purrl.conf: is a named pipe, not a file", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_edition(false);
+        FakePlatform d;
+        d.defaults[VOLUME_DEFAULTS_KEY] = 0.3;  // not to be read through a store that cannot be used
+        d.defaults_failure = c.problem;
+        d.store_failure = c.store_failure;
+        Purrl p(d, random);
+        const std::size_t earlier = log_lines().size();
+        const auto records = [&] {
+            const auto all = log_lines();
+            return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(earlier), all.end());
+        };
+        p.applicationDidFinishLaunching();
+        EXPECT_EQ(p.sound_volume, 0.7);
+        EXPECT_EQ(records(), (std::vector<std::string>{"ERROR 저장된 음량을 쓸 수 없어 이번 실행 동안만 음량을 기억합니다: " + c.problem}));
+        std::dynamic_pointer_cast<FakeSlider>(p.volume_slider)->drag_to(0.4);
+        std::dynamic_pointer_cast<FakeSlider>(p.volume_slider)->drag_to(0.5);
+        EXPECT_EQ(p.sound_volume, 0.5);
+        EXPECT_EQ(records().size(), c.records_after_two_changes);
+    }
+}
+
 TEST_F(ControlsTest, AVolumeThatCannotBeStoredStillAppliesAndLogsWhyEachTime) {
     purrl._make_settings_window();
     purrl.audio_player = desktop.make_audio_player("meow.m4a");
