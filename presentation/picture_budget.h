@@ -2,8 +2,9 @@
 
 // What one appearance's pictures take in memory once decoded, judged from their headers before any
 // of them is read. The shipped cats are 150 x 110 with copies at 300 x 220: with a walk cycle of
-// five steps and the air pose some 2.2 MB together. A cat may take a few times that, not the
-// hundreds of megabytes that pictures at the desktop's largest side would.
+// eight steps and the air pose 3.3 MB together, and 5.9 MB with the most steps a cycle may have.
+// The budget takes such a cat with room to spare, and a single picture up to about 1400 pixels
+// square; not the hundreds of megabytes that pictures at the desktop's largest side would cost.
 
 #include <cstdint>
 
