@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/qt/qt_image.h"
 
 namespace purrl::platform::qt {
@@ -21,6 +23,17 @@ QByteArray encoded(const char* format, const QString& comment = {}) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// Text that does not compress, so that it stays large in the file.
+QString letter_noise(int length) {
+    QString text;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < length; ++i) {
+        state = state * 1664525u + 1013904223u;
+        text += QChar(u'a' + (state >> 24) % 26);
+    }
+    return text;
 }
 
 QByteArray fixture(const char* path) {
@@ -41,6 +54,8 @@ TEST(ImageLoading, ReadsByContentWhateverTheName) {
         {"png-with-text.png", encoded("PNG", QString(2000, QLatin1Char('m'))), true},
         // A small file whose text chunk claims 1.5 GB: refused before Qt's reader sees it.
         {"chunk-bomb.png", fixture("tests/fuzz/corpus/png/chunk-bomb.png"), false},
+        // Qt would read this one; a text chunk of some 90 KB is past what a picture of ours carries.
+        {"png-with-huge-text.png", encoded("PNG", letter_noise(150'000)), false},
         {"jpeg-named.png", encoded("JPG"), true},
         {"bmp-named.png", encoded("BMP"), true},
         {"png-signature-then-garbage.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(200, 'x'), false},
