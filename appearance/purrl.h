@@ -7,8 +7,10 @@
 //   presentation/ overlay, cat view, speech bubble, cat sounds
 //   controls/     status menu, settings window, volume, launch at login, issue report
 
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,7 @@ public:
     std::vector<platform::ImageRef> cat_steps;
     platform::ImageRef cat_air;
     motion::FrameChoice cat_frame;
+    std::set<std::filesystem::path> cats_without_walk;  // pictures whose broken walk cycle the log has told
     std::string message;
     double bubble_width = 0.0;
     double bubble_height = 0.0;

@@ -42,10 +42,18 @@ fs::path running_executable() {
     return resolved;
 }
 
+void remove_if_present(const fs::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw Failure("cannot remove " + path.string() + ": " + reason(errno));
+}
+
 // Written whole and flushed to disk before the rename puts it in place.
 void write_new_file(const fs::path& path, const std::string& content) {
-    // O_NOFOLLOW: a link planted at the temporary name must not redirect the write elsewhere.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Whatever is left at the temporary name goes first, unread, and the file is made new: a link
+    // there must not redirect the write into another file (a hard link would have it truncated), nor
+    // a named pipe hold us up.
+    remove_if_present(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) throw Failure("cannot open " + path.string() + ": " + reason(errno));
     const char* data = content.data();
     std::size_t left = content.size();
@@ -71,11 +79,6 @@ void write_new_file(const fs::path& path, const std::string& content) {
 void replace_file(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0)
         throw Failure("cannot rename " + from.string() + " to " + to.string() + ": " + reason(errno));
-}
-
-void remove_if_present(const fs::path& path) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        throw Failure("cannot remove " + path.string() + ": " + reason(errno));
 }
 
 std::string domain_target() { return "gui/" + std::to_string(getuid()); }

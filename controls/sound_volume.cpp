@@ -9,6 +9,13 @@
 namespace purrl {
 
 double read_stored_volume(platform::Platform& platform) {
+    // Said once, at the start: the volume still works, but the user should learn it will not come back.
+    if (const auto problem = platform.defaults_problem()) {
+        log::error(log::format(ui_text("저장된 음량을 쓸 수 없어 이번 실행 동안만 음량을 기억합니다: %s",
+                                       "The stored volume cannot be used; the volume holds for this run only: %s"),
+                               problem->c_str()));
+        return DEFAULT_SOUND_VOLUME;
+    }
     if (!platform.has_default(VOLUME_DEFAULTS_KEY)) return DEFAULT_SOUND_VOLUME;
     return clamp_volume(platform.double_for_key(VOLUME_DEFAULTS_KEY));
 }

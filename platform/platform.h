@@ -266,6 +266,9 @@ public:
     virtual double double_for_key(const std::string& key) = 0;  // 0 when the stored value is not a number
     // Stores at once; when the store fails, says why (naming the file) and the value is not kept.
     virtual std::optional<std::string> set_double(const std::string& key, double value) = 0;
+    // Why the stored preferences can be neither read nor kept beyond this run, or nothing when they
+    // can; asked once at launch. A desktop whose own system keeps them has nothing to say.
+    virtual std::optional<std::string> defaults_problem() { return std::nullopt; }
 
     // URLs: a URL from its text, or nothing when the text is not a valid URL; and handing one to the desktop.
     virtual std::optional<std::string> url_with_string(const std::string& text) = 0;

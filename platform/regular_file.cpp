@@ -42,7 +42,19 @@ Opened open_regular(const std::filesystem::path& path, int flags, int mode, Link
         ::close(fd);
         return {-1, what_it_is(about.st_mode)};
     }
+    // A second name for the file may be someone else's: writing through it changes their file.
+    if (links == Links::Refuse && about.st_nlink > 1) {
+        ::close(fd);
+        return {-1, "has another name (a hard link), not a file of its own"};
+    }
     return {fd, {}};
+}
+
+std::optional<std::string> not_a_regular_file(const std::filesystem::path& path) {
+    struct stat there {};
+    if (::stat(path.c_str(), &there) != 0) return errno == ENOENT ? std::nullopt : std::optional<std::string>(std::strerror(errno));
+    if (!S_ISREG(there.st_mode)) return what_it_is(there.st_mode);
+    return std::nullopt;
 }
 
 std::optional<std::vector<unsigned char>> read_regular(const std::filesystem::path& path, std::size_t max_bytes) {
@@ -62,6 +74,26 @@ std::optional<std::vector<unsigned char>> read_regular(const std::filesystem::pa
     }
     ::close(file.fd);
     return content;
+}
+
+std::optional<std::vector<unsigned char>> read_regular_head(const std::filesystem::path& path, std::size_t count) {
+    const Opened file = open_regular(path, O_RDONLY, 0, Links::Follow);
+    if (file.fd < 0) return std::nullopt;
+    std::vector<unsigned char> head(count);
+    std::size_t have = 0;
+    while (have < count) {
+        const ssize_t got = ::read(file.fd, head.data() + have, count - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(file.fd);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    ::close(file.fd);
+    head.resize(have);
+    return head;
 }
 
 }  // namespace purrl::files

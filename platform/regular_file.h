@@ -2,7 +2,7 @@
 
 // Opening the files the program reads and writes as a user or a mishap may have left them: a named
 // pipe must not block us, a device or a folder is not a file, and where links are not followed a
-// link is refused rather than written through.
+// link, symbolic or hard, is refused rather than written through.
 
 #include <cstddef>
 #include <filesystem>
@@ -24,8 +24,17 @@ struct Opened {
 // ignores.
 Opened open_regular(const std::filesystem::path& path, int flags, int mode, Links links);
 
+// What stands at the path instead of a regular file, following links, in the words open_regular
+// uses ("is a named pipe, not a file"); absent when nothing is there or a regular file is. Looks
+// without opening, so nothing there can hold us up.
+std::optional<std::string> not_a_regular_file(const std::filesystem::path& path);
+
 // The whole content of a regular file of at most max_bytes; absent when it is not one, cannot be
 // read, or is larger.
 std::optional<std::vector<unsigned char>> read_regular(const std::filesystem::path& path, std::size_t max_bytes);
+
+// The first bytes of a regular file, at most `count` of them (fewer when it is shorter); absent when it
+// is not one or cannot be read.
+std::optional<std::vector<unsigned char>> read_regular_head(const std::filesystem::path& path, std::size_t count);
 
 }  // namespace purrl::files

@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/regular_file.h"
+
 namespace purrl {
 namespace {
 
@@ -27,19 +29,38 @@ std::vector<std::filesystem::path> list_sorted(const std::filesystem::path& fold
     return found;
 }
 
-bool is_plain_file(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular;
+// The PNG size a regular file declares (read without blocking), absent for anything else.
+std::optional<png::PixelSize> declared_png_size(const std::filesystem::path& path) {
+    const auto head = files::read_regular_head(path, 24);
+    return head ? png::declared_size(*head) : std::nullopt;
 }
 
-std::filesystem::path plain_file_or_none(std::filesystem::path path) {
-    return is_plain_file(path) ? path : std::filesystem::path{};
+// The same for a plain file: a link is never opened as a picture.
+std::optional<png::PixelSize> png_file_size(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::regular) return std::nullopt;
+    return declared_png_size(path);
+}
+
+FrameFile with_double(std::filesystem::path path, png::PixelSize size, const std::filesystem::path& double_path) {
+    FrameFile file{std::move(path), {}, size, {}};
+    if (const auto copy = png_file_size(double_path)) {
+        file.double_path = double_path;
+        file.double_size = *copy;
+    }
+    return file;
 }
 
 std::optional<FrameFile> frame_file(const std::filesystem::path& folder, const std::string& name) {
     auto path = folder / (name + ".png");
-    if (!is_plain_file(path)) return std::nullopt;
-    return FrameFile{std::move(path), plain_file_or_none(folder / (name + "@2x.png"))};
+    const auto size = png_file_size(path);
+    if (!size) return std::nullopt;
+    return with_double(std::move(path), *size, folder / (name + "@2x.png"));
+}
+
+bool is_there(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
 }
 
 }  // namespace
@@ -57,10 +78,19 @@ std::vector<std::filesystem::path> list_cat_pictures(const std::filesystem::path
 CatPictureFiles list_cat_picture_files(const std::filesystem::path& picture) {
     const std::filesystem::path folder = picture.parent_path() / picture.stem();
     CatPictureFiles files;
-    files.still_double = plain_file_or_none(folder / "still@2x.png");
-    for (std::size_t step = 0; step < MAX_WALK_STEPS; ++step) {
+    // The picture itself was chosen by its name, and may be a link.
+    files.still = with_double(picture, declared_png_size(picture).value_or(png::PixelSize{}), folder / "still@2x.png");
+    // The cycle runs up to the highest step there, whatever that step is.
+    std::size_t steps = MAX_WALK_STEPS;
+    while (steps > 0 && !is_there(folder / ("walk-" + std::to_string(steps - 1) + ".png"))) --steps;
+    for (std::size_t step = 0; step < steps; ++step) {
+        const std::string name = "walk-" + std::to_string(step) + ".png";
         auto found = frame_file(folder, "walk-" + std::to_string(step));
-        if (!found) break;
+        if (!found) {
+            files.walk.clear();
+            files.walk_problem = name + (is_there(folder / name) ? " is not a plain PNG file" : " is missing");
+            break;
+        }
         files.walk.push_back(std::move(*found));
     }
     files.air = frame_file(folder, "air");

@@ -17,10 +17,12 @@ platform::ImageRef load_frame(platform::Platform& platform, const FrameFile& fil
 
 CatFrameImages load_cat_frames(platform::Platform& platform, const CatPictureFiles& files, platform::Size size) {
     CatFrameImages frames;
+    frames.walk_problem = files.walk_problem;
     for (const FrameFile& file : files.walk) {
         auto step = load_frame(platform, file, size);
         if (!step) {
             frames.steps.clear();
+            frames.walk_problem = file.path.filename().string() + " does not load as a picture of the cat's size";
             break;
         }
         frames.steps.push_back(std::move(step));

@@ -4,8 +4,10 @@
 #include "appearance/purrl.h"
 #include "presentation/asset_listing.h"
 #include "presentation/cat_frames.h"
+#include "presentation/picture_budget.h"
 #include "startup/constants.h"
 #include "startup/failure.h"
+#include "startup/log.h"
 
 namespace purrl {
 
@@ -41,7 +43,13 @@ void Purrl::_add_cat_view() {
     const auto& chosen = pictures[random_.choice(pictures.size())];
 
     const CatPictureFiles files = list_cat_picture_files(chosen);
-    const auto image = platform_.load_image_for_screen(chosen.string(), files.still_double.string());
+    if (files.still.size.width == 0) throw Failure("cannot load cat picture " + chosen.string() + ": not a PNG picture");
+    // Judged before a pixel is decoded: above the budget the appearance is refused whole.
+    if (const std::uint64_t bytes = decoded_picture_bytes(files); bytes > APPEARANCE_PICTURE_BYTES) {
+        throw Failure(log::format("the pictures of %s take %.1f MB decoded, more than the %.1f MB one appearance may use",
+                                  chosen.c_str(), bytes / 1e6, APPEARANCE_PICTURE_BYTES / 1e6));
+    }
+    const auto image = platform_.load_image_for_screen(chosen.string(), files.still.double_path.string());
     if (!image) throw Failure("cannot load cat picture " + chosen.string());
     cat_width = image->size().width;
     cat_height = image->size().height;
@@ -50,6 +58,12 @@ void Purrl::_add_cat_view() {
     CatFrameImages frames = load_cat_frames(platform_, files, image->size());
     cat_steps = std::move(frames.steps);
     cat_air = std::move(frames.air);
+    // A cat that glides for want of its cycle is told once a run, not at each appearance.
+    if (!frames.walk_problem.empty() && cats_without_walk.insert(chosen).second) {
+        log::warning(log::format(ui_text("%s의 걷기 그림을 빼고 미끄러지듯 지나가게 함: %s",
+                                         "Walk cycle of %s left out, the cat glides instead: %s"),
+                                 chosen.c_str(), frames.walk_problem.c_str()));
+    }
     cat_frame = {};
 
     cat = platform_.make_image_view(platform::make_rect(0, CAT_FLOOR, cat_width, cat_height));

@@ -27,6 +27,7 @@ struct Constants {
     std::string LAUNCH_AGENT_LABEL;
     std::filesystem::path LAUNCH_AGENT_DIRECTORY;
     std::filesystem::path LAUNCH_AGENT_PATH;
+    std::filesystem::path SETTINGS_PATH;  // the Qt desktop's settings file; empty when there is no place for it
 };
 
 const Constants& constants();

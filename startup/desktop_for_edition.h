@@ -23,7 +23,8 @@ inline std::unique_ptr<platform::Platform> desktop_for_edition(int& argc, char**
     return platform::make_mac_platform(ui_text("Purrl 종료", "Quit Purrl"));
 #else
     const Launcher launcher = launcher_for(constants().IS_ENGLISH);
-    return platform::make_qt_platform(argc, argv, launcher.desktop_id, launcher.window_class);
+    return platform::make_qt_platform(argc, argv, launcher.desktop_id, launcher.window_class,
+                                      constants().SETTINGS_PATH);
 #endif
 }
 

@@ -27,7 +27,7 @@ std::filesystem::path home_folder() {
     // A relative HOME would put our files wherever we happen to be started; like an unset one, it
     // gives way to the account's home folder.
     if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir == '/') return entry->pw_dir;
     throw Failure("cannot find the home folder");
 }
 
@@ -103,6 +103,7 @@ Constants fix_constants(const StartInputs& in) {
     c.LAUNCH_AGENT_LABEL = std::string(PURRL_LAUNCH_AGENT_LABEL) + (c.IS_ENGLISH ? ".en" : "");
     c.LAUNCH_AGENT_DIRECTORY = places.launch_agent_directory;
     c.LAUNCH_AGENT_PATH = c.LAUNCH_AGENT_DIRECTORY / (c.LAUNCH_AGENT_LABEL + places.launch_agent_suffix);
+    c.SETTINGS_PATH = places.settings_file;
     return c;
 }
 

@@ -14,11 +14,12 @@ std::filesystem::path xdg_or(const std::string& value, const std::filesystem::pa
 Places places_for(const PlaceInputs& in) {
     if (in.system == HostSystem::MacOS) {
         const auto library = in.home / "Library";
-        return {library / "Application Support" / "Purrl", library / "Logs", library / "LaunchAgents", ".plist"};
+        return {library / "Application Support" / "Purrl", library / "Logs", library / "LaunchAgents", ".plist", {}};
     }
+    const auto config = xdg_or(in.xdg_config_home, in.home / ".config");
     return {xdg_or(in.xdg_data_home, in.home / ".local/share") / "Purrl",
-            xdg_or(in.xdg_state_home, in.home / ".local/state"),
-            xdg_or(in.xdg_config_home, in.home / ".config") / "autostart", ".desktop"};
+            xdg_or(in.xdg_state_home, in.home / ".local/state"), config / "autostart", ".desktop",
+            config.is_absolute() ? config / "Purrl" / "Purrl.conf" : std::filesystem::path{}};
 }
 
 }  // namespace purrl

@@ -6,6 +6,7 @@
 //   lock file         ~/Library/Application Support/Purrl      $XDG_DATA_HOME/Purrl      (~/.local/share)
 //   packaged log      ~/Library/Logs/Purrl[-English]           $XDG_STATE_HOME/Purrl[-English] (~/.local/state)
 //   launch at login   ~/Library/LaunchAgents/<label>.plist     $XDG_CONFIG_HOME/autostart/<label>.desktop (~/.config)
+//   settings          the system's defaults                    $XDG_CONFIG_HOME/Purrl/Purrl.conf (~/.config)
 //
 // A development run logs to ROOT/logs on both.
 
@@ -29,6 +30,9 @@ struct Places {
     std::filesystem::path logs_base;               // the edition's folder goes below it
     std::filesystem::path launch_agent_directory;
     std::string launch_agent_suffix;               // ".plist" or ".desktop"
+    // The file the Qt desktop keeps the settings in; empty on macOS, and where no absolute folder
+    // is named for it (the settings then hold for the run only).
+    std::filesystem::path settings_file;
 };
 
 Places places_for(const PlaceInputs& inputs);

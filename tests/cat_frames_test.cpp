@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -145,33 +146,137 @@ TEST_F(CatFramesTest, ACycleThatDoesNotFitIsLeftOutWhole) {
     }
 }
 
-TEST_F(CatFramesTest, OnlyPlainFilesNumberedWithoutAGapCount) {
-    add_walking_cat(8, true);
-    const auto listed = [&] { return list_cat_picture_files(folder / "assets/cat1.png"); };
-    EXPECT_EQ(listed().walk.size(), 8u);
-    EXPECT_EQ(listed().still_double, folder / "assets/cat1/still@2x.png");
+// A cycle is whole or left out whole: a gap below the highest step there, or a step that is a link,
+// a pipe, a folder or no PNG, drops it; a copy at twice the size that is no plain PNG is only left out.
+TEST_F(CatFramesTest, OnlyAWholeCycleOfPlainPngFilesCounts) {
+    namespace fs = std::filesystem;
+    const fs::path cat = folder / "assets/cat1";
+    struct Case {
+        std::string name;
+        std::function<void()> damage;
+        std::size_t steps;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"untouched", [] {}, 8, ""},
+        {"the last step gone: a shorter cycle", [&] { fs::remove(cat / "walk-7.png"); }, 7, ""},
+        {"a gap", [&] { fs::remove(cat / "walk-3.png"); }, 0, "walk-3.png is missing"},
+        {"a gap at the start", [&] { fs::remove(cat / "walk-0.png"); }, 0, "walk-0.png is missing"},
+        {"a step that is a link",
+         [&] {
+             fs::remove(cat / "walk-2.png");
+             fs::create_symlink(cat / "walk-0.png", cat / "walk-2.png");
+         },
+         0, "walk-2.png is not a plain PNG file"},
+        {"a step that is a pipe",
+         [&] {
+             fs::remove(cat / "walk-3.png");
+             ASSERT_EQ(mkfifo((cat / "walk-3.png").c_str(), 0600), 0);
+         },
+         0, "walk-3.png is not a plain PNG file"},
+        {"a step that is a folder",
+         [&] {
+             fs::remove(cat / "walk-6.png");
+             fs::create_directory(cat / "walk-6.png");
+         },
+         0, "walk-6.png is not a plain PNG file"},
+        {"a step that is no PNG", [&] { folder.write("assets/cat1/walk-1.png", "not a picture"); }, 0,
+         "walk-1.png is not a plain PNG file"},
+        {"a step alone far above the cycle", [&] { add_cat_picture("cat1/walk-12.png"); }, 0, "walk-8.png is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(cat);
+        add_walking_cat(8, true);
+        c.damage();
+        const CatPictureFiles files = list_cat_picture_files(folder / "assets/cat1.png");
+        EXPECT_EQ(files.walk.size(), c.steps);
+        EXPECT_EQ(files.walk_problem, c.problem);
+        EXPECT_TRUE(files.air);
+    }
 
-    // A gap ends the cycle; a link, a pipe or a folder is no picture and no copy.
-    std::filesystem::remove(folder / "assets/cat1/walk-5.png");
-    EXPECT_EQ(listed().walk.size(), 5u);
-    std::filesystem::remove(folder / "assets/cat1/walk-2.png");
-    std::filesystem::create_symlink(folder / "assets/cat1/walk-0.png", folder / "assets/cat1/walk-2.png");
-    EXPECT_EQ(listed().walk.size(), 2u);
-    std::filesystem::remove(folder / "assets/cat1/walk-1@2x.png");
-    ASSERT_EQ(mkfifo((folder / "assets/cat1/walk-1@2x.png").c_str(), 0600), 0);
-    EXPECT_EQ(listed().walk[1].double_path, std::filesystem::path{});
-    EXPECT_EQ(listed().walk[0].double_path, folder / "assets/cat1/walk-0@2x.png");
-    std::filesystem::remove(folder / "assets/cat1/air.png");
-    std::filesystem::create_directory(folder / "assets/cat1/air.png");
-    EXPECT_FALSE(listed().air);
-    std::filesystem::remove(folder / "assets/cat1/still@2x.png");
-    EXPECT_EQ(listed().still_double, std::filesystem::path{});
+    fs::remove_all(cat);
+    add_walking_cat(8, true);
+    fs::remove(cat / "walk-1@2x.png");
+    ASSERT_EQ(mkfifo((cat / "walk-1@2x.png").c_str(), 0600), 0);
+    fs::remove(cat / "still@2x.png");
+    fs::create_symlink(cat / "walk-0@2x.png", cat / "still@2x.png");
+    fs::remove(cat / "air.png");
+    fs::create_directory(cat / "air.png");
+    const CatPictureFiles files = list_cat_picture_files(folder / "assets/cat1.png");
+    ASSERT_EQ(files.walk.size(), 8u);
+    EXPECT_EQ(files.walk[1].double_path, fs::path{});
+    EXPECT_EQ(files.walk[0].double_path, cat / "walk-0@2x.png");
+    EXPECT_EQ(files.walk[0].double_size.width, 300u);
+    EXPECT_EQ(files.still.double_path, fs::path{});
+    EXPECT_FALSE(files.air);
 
     // The folder is the picture's own: another picture's name finds nothing there.
     add_cat_picture("cat10.png");
     EXPECT_TRUE(list_cat_picture_files(folder / "assets/cat10.png").walk.empty());
     // And none of it is a cat of its own.
     EXPECT_EQ(list_cat_pictures(folder / "assets").size(), 2u);
+}
+
+TEST_F(CatFramesTest, ADroppedCycleIsToldOnceAndTheCatGlides) {
+    add_walking_cat(6, true);
+    std::filesystem::remove(folder / "assets/cat1/walk-4.png");
+    for (int appearance = 0; appearance < 3; ++appearance) {
+        purrl.startAnimation();
+        EXPECT_TRUE(purrl.cat_steps.empty());
+        EXPECT_TRUE(purrl.cat_air);
+        for (const Shown& frame : walk()) EXPECT_EQ(frame.path.find("/walk-"), std::string::npos) << frame.path;
+    }
+    for (const char* step : {"walk-0.png", "walk-3.png", "walk-4.png", "walk-5.png"})
+        EXPECT_EQ(std::count(desktop.loaded_images.begin(), desktop.loaded_images.end(), asset(std::string("cat1/") + step)), 0) << step;
+    const std::string told = "WARNING " + asset("cat1.png") + "의 걷기 그림을 빼고 미끄러지듯 지나가게 함: walk-4.png is missing";
+    const auto lines = log_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << ::testing::PrintToString(lines);
+}
+
+// One appearance's pictures together are judged by their headers before any is read: above the
+// budget the appearance is refused whole and nothing is decoded.
+TEST_F(CatFramesTest, AnAppearanceOverThePictureBudgetIsRefusedBeforeAnyPictureIsRead) {
+    struct Case {
+        std::string name;
+        std::function<void()> lay_out;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"the shipped size with eight steps", [&] { add_walking_cat(8, true); }, true},
+        {"one large picture within the budget", [&] { add_cat_picture("cat1.png", 1400, 1400); }, true},
+        {"one picture at the desktop's largest side", [&] { add_cat_picture("cat1.png", 2048, 2048); }, false},
+        {"a copy at twice the size that tips it over",
+         [&] {
+             add_cat_picture("cat1.png", 700, 700);
+             add_cat_picture("cat1/still@2x.png", 1400, 1400);
+         },
+         false},
+        {"a walk cycle that tips it over",
+         [&] {
+             add_cat_picture("cat1.png", 600, 440);
+             for (int step = 0; step < 8; ++step) add_cat_picture("cat1/walk-" + std::to_string(step) + ".png", 600, 440);
+         },
+         false},
+        {"a picture that is no PNG", [&] { folder.write("assets/cat1.png", "GIF89a"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder / "assets/cat1");
+        c.lay_out();
+        desktop.loaded_images.clear();
+        const auto failures = [&] {
+            const auto lines = log_lines();
+            return std::count(lines.begin(), lines.end(), "ERROR 고양이 등장 시작 실패");
+        };
+        const auto failures_before = failures();
+        purrl.startAnimation();
+        EXPECT_EQ(purrl.timer != nullptr, c.shown);
+        EXPECT_EQ(desktop.loaded_images.empty(), !c.shown);
+        EXPECT_EQ(failures(), failures_before + (c.shown ? 0 : 1));
+        if (c.shown) purrl._finish_animation();
+    }
+    EXPECT_NE(read_file(constants().LOG_PATH).find("more than the 8.4 MB one appearance may use"), std::string::npos);
 }
 
 }  // namespace

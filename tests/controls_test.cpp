@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -648,6 +649,43 @@ TEST_F(ControlsTest, EveryDragStepReachesThePausedPlayerAndTheStore) {
     EXPECT_EQ(log_lines().size(), 0u);  // nothing about the volume is logged
 }
 
+// A store that cannot be used at all (no folder for it, or something other than a file in its
+// place) is told once at launch; the volume still works for the run.
+TEST_F(ControlsTest, AStoreThatCannotBeUsedIsToldOnceAtLaunch) {
+    struct Case {
+        std::string name;
+        std::string problem;
+        std::optional<std::string> store_failure;  // what each later change meets
+        std::size_t records_after_two_changes;
+    };
+    const std::vector<Case> cases = {
+        {"no folder", "no folder to keep settings in", std::nullopt, 1},
+        {"a named pipe", "/home/u/.config/Purrl/Purrl.conf: is a named pipe, not a file",
+         "/home/u/.config/Purrl/Purrl.conf: is a named pipe, not a file", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_edition(false);
+        FakePlatform d;
+        d.defaults[VOLUME_DEFAULTS_KEY] = 0.3;  // not to be read through a store that cannot be used
+        d.defaults_failure = c.problem;
+        d.store_failure = c.store_failure;
+        Purrl p(d, random);
+        const std::size_t earlier = log_lines().size();
+        const auto records = [&] {
+            const auto all = log_lines();
+            return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(earlier), all.end());
+        };
+        p.applicationDidFinishLaunching();
+        EXPECT_EQ(p.sound_volume, 0.7);
+        EXPECT_EQ(records(), (std::vector<std::string>{"ERROR 저장된 음량을 쓸 수 없어 이번 실행 동안만 음량을 기억합니다: " + c.problem}));
+        std::dynamic_pointer_cast<FakeSlider>(p.volume_slider)->drag_to(0.4);
+        std::dynamic_pointer_cast<FakeSlider>(p.volume_slider)->drag_to(0.5);
+        EXPECT_EQ(p.sound_volume, 0.5);
+        EXPECT_EQ(records().size(), c.records_after_two_changes);
+    }
+}
+
 TEST_F(ControlsTest, AVolumeThatCannotBeStoredStillAppliesAndLogsWhyEachTime) {
     purrl._make_settings_window();
     purrl.audio_player = desktop.make_audio_player("meow.m4a");
@@ -916,6 +954,50 @@ fs::path unwritable_folder(const TempFolder& folder) {
 #else
     return "/dev";  // devfs takes no new files, from root either
 #endif
+}
+
+// Whatever is left at the temporary name is put aside unread: nothing is written through a link,
+// and a named pipe neither holds the program up nor takes the entry.
+TEST_F(ControlsLoginTest, WhatIsLeftAtTheTemporaryNameIsReplacedNotUsed) {
+    const auto victim = folder.write("notes.txt", "precious");
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+    };
+    int pipe_reader = -1;
+    const std::vector<Case> cases = {
+        {"symbolic link to a file of the user", [&](const fs::path& at) { fs::create_symlink(victim, at); }},
+        {"hard link to a file of the user", [&](const fs::path& at) { fs::create_hard_link(victim, at); }},
+        // Someone reads it, so that opening it for writing would not wait but write into the pipe.
+        {"named pipe", [&](const fs::path& at) {
+             ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+             pipe_reader = ::open(at.c_str(), O_RDONLY | O_NONBLOCK);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(false);
+        fs::create_directories(constants().LAUNCH_AGENT_DIRECTORY);
+        fs::remove(temporary());
+        c.make(temporary());
+        FakePlatform d;
+        Purrl p(d, random);
+        p._make_settings_window();
+        auto box = std::dynamic_pointer_cast<FakeButton>(p.login_checkbox);
+        box->click();
+
+        EXPECT_EQ(box->state(), ControlState::On);
+        EXPECT_EQ(read_file(agent()), autostart_entry("Purrl", {executable()}));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary())));
+        EXPECT_EQ(read_file(victim), "precious");
+        EXPECT_EQ(fs::hard_link_count(victim), 1u);
+        fs::remove(agent());
+    }
+    if (pipe_reader >= 0) {
+        char byte;
+        EXPECT_LE(::read(pipe_reader, &byte, 1), 0) << "the entry went into the pipe";
+        ::close(pipe_reader);
+    }
 }
 
 TEST_F(ControlsLoginTest, EnableFailuresLeaveTheDiskAsDescribedAndTheBoxOff) {

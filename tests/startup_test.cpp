@@ -30,6 +30,7 @@ struct PlaceCase {
     std::string logs_base;
     std::string launch_agent_directory;
     std::string suffix;
+    std::string settings_file;
 };
 
 // Tests are listed by the case's name.
@@ -44,6 +45,7 @@ TEST_P(PlacesTable, EachDesktopKeepsItsFilesInItsOwnPlaces) {
     EXPECT_EQ(places.logs_base, c.logs_base);
     EXPECT_EQ(places.launch_agent_directory, c.launch_agent_directory);
     EXPECT_EQ(places.launch_agent_suffix, c.suffix);
+    EXPECT_EQ(places.settings_file, c.settings_file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,14 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlaceCase{"macos", {HostSystem::MacOS, "/Users/mina", "/x", "/y", "/z"},
                   "/Users/mina/Library/Application Support/Purrl", "/Users/mina/Library/Logs",
-                  "/Users/mina/Library/LaunchAgents", ".plist"},
+                  "/Users/mina/Library/LaunchAgents", ".plist", ""},
         PlaceCase{"linux_defaults", {HostSystem::Linux, "/home/mina", "", "", ""}, "/home/mina/.local/share/Purrl",
-                  "/home/mina/.local/state", "/home/mina/.config/autostart", ".desktop"},
+                  "/home/mina/.local/state", "/home/mina/.config/autostart", ".desktop",
+                  "/home/mina/.config/Purrl/Purrl.conf"},
         PlaceCase{"linux_xdg", {HostSystem::Linux, "/home/mina", "/data", "/state", "/config"}, "/data/Purrl",
-                  "/state", "/config/autostart", ".desktop"},
+                  "/state", "/config/autostart", ".desktop", "/config/Purrl/Purrl.conf"},
         PlaceCase{"linux_relative_xdg_is_ignored", {HostSystem::Linux, "/home/mina", "data", "state", "config"},
                   "/home/mina/.local/share/Purrl", "/home/mina/.local/state", "/home/mina/.config/autostart",
-                  ".desktop"}),
+                  ".desktop", "/home/mina/.config/Purrl/Purrl.conf"},
+        // The settings never land under the current folder: without an absolute folder, none.
+        PlaceCase{"linux_no_absolute_folder_no_settings_file", {HostSystem::Linux, "relhome", "", "", "config"},
+                  "relhome/.local/share/Purrl", "relhome/.local/state", "relhome/.config/autostart", ".desktop", ""},
+        PlaceCase{"linux_xdg_config_without_a_home", {HostSystem::Linux, "", "", "", "/config"}, ".local/share/Purrl",
+                  ".local/state", "/config/autostart", ".desktop", "/config/Purrl/Purrl.conf"}),
     [](const auto& info) { return info.param.name; });
 
 StartInputs inputs_for(HostSystem system, bool packaged, std::optional<std::string> language) {
@@ -224,6 +232,7 @@ TEST(Startup, TheLockAndTheLogAreOnlyEverRegularFilesOfTheirOwn) {
     };
     const std::vector<Case> cases = {
         {"link", [&](const auto& at) { std::filesystem::create_symlink(victim, at); }, "is a symbolic link"},
+        {"hard link", [&](const auto& at) { std::filesystem::create_hard_link(victim, at); }, "hard link"},
         {"pipe", [](const auto& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "is a named pipe"},
         {"folder", [](const auto& at) { std::filesystem::create_directory(at); }, "is a folder"},
     };
@@ -252,10 +261,14 @@ TEST(Startup, TheLockAndTheLogAreOnlyEverRegularFilesOfTheirOwn) {
 
 TEST(Startup, ARelativeOrEmptyHomeCountsAsUnset) {
     const std::string account_home = getpwuid(getuid())->pw_dir;
+    ScopedEnv no_config("XDG_CONFIG_HOME", "");
     for (const std::string home : {"relhome", "", "./x"}) {
         SCOPED_TRACE(home);
         ScopedEnv env("HOME", home);
         EXPECT_EQ(read_start_inputs().places.home, account_home);
+        // The settings go with everything else: not under the current folder, nor under "/".
+        EXPECT_EQ(fix_constants(read_start_inputs()).SETTINGS_PATH,
+                  std::filesystem::path(account_home) / ".config/Purrl/Purrl.conf");
     }
     ScopedEnv env("HOME", "/somewhere/else");
     EXPECT_EQ(read_start_inputs().places.home, "/somewhere/else");

@@ -1,31 +1,23 @@
 #include "platform/fake/fake_platform.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 
 #include "platform/callback_guard.h"
+#include "platform/png_file.h"
+#include "platform/regular_file.h"
 
 namespace purrl::platform::fake {
 namespace {
 
 // Width and height from a PNG file's header, or nothing when the file is not a PNG.
 std::optional<Size> png_size(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::array<unsigned char, 24> head{};
-    if (!file.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
-    static constexpr std::array<unsigned char, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(signature.begin(), signature.end(), head.begin())) return std::nullopt;
-    auto read32 = [&](int at) {
-        return (static_cast<unsigned>(head[at]) << 24) | (static_cast<unsigned>(head[at + 1]) << 16) |
-               (static_cast<unsigned>(head[at + 2]) << 8) | static_cast<unsigned>(head[at + 3]);
-    };
-    const unsigned width = read32(16);
-    const unsigned height = read32(20);
-    if (width == 0 || height == 0) return std::nullopt;
-    return Size{static_cast<double>(width), static_cast<double>(height)};
+    const auto head = files::read_regular_head(path, 24);
+    if (!head) return std::nullopt;
+    const auto size = png::declared_size(*head);
+    if (!size) return std::nullopt;
+    return Size{static_cast<double>(size->width), static_cast<double>(size->height)};
 }
 
 bool is_url_character(unsigned char c) {

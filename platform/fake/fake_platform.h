@@ -71,6 +71,7 @@ public:
     bool has_default(const std::string& key) override { return defaults.count(key) != 0; }
     double double_for_key(const std::string& key) override;
     std::optional<std::string> set_double(const std::string& key, double value) override;
+    std::optional<std::string> defaults_problem() override { return defaults_failure; }
     std::optional<std::string> listen_for_requests(const std::filesystem::path& socket,
                                                    std::function<void(Request)> handler) override {
         request_socket = socket;
@@ -127,6 +128,7 @@ public:
     std::map<std::string, std::variant<double, std::string>> defaults;
     // When set, every store fails with this reason and keeps nothing.
     std::optional<std::string> store_failure;
+    std::optional<std::string> defaults_failure;  // what defaults_problem() says
     std::vector<std::string> opened_urls;
     bool open_url_answer = true;
     bool activation_policy_regular = false;

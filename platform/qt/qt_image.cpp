@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/png_file.h"
 #include "platform/regular_file.h"
 
 namespace purrl::platform::qt {
@@ -72,14 +73,19 @@ std::shared_ptr<QtImage> load_qt_image(const std::string& path) {
     // not stop the program.
     const auto content = files::read_regular(path, LARGEST_PICTURE_FILE_BYTES);
     if (!content) return nullptr;
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(content->data()),
-                                               static_cast<qsizetype>(content->size()));
+    return qt_image_from_bytes(*content);
+}
+
+std::shared_ptr<QtImage> qt_image_from_bytes(std::span<const unsigned char> content) {
+    // A PNG goes straight to Qt's own reader, once its chunks are known to stay inside the file.
+    // Anything else is recognised by its content, which first loads every image format plugin to
+    // ask each one.
+    const bool png = png::has_signature(content);
+    if (png && png::chunk_problem(content)) return nullptr;
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(content.data()),
+                                               static_cast<qsizetype>(content.size()));
     QBuffer file(&bytes);
     file.open(QIODevice::ReadOnly);
-    // A PNG goes straight to Qt's own reader. Anything else is recognised by its content, which
-    // first loads every image format plugin to ask each one.
-    static constexpr char PNG_SIGNATURE[] = "\x89PNG\r\n\x1a\n";
-    const bool png = bytes.startsWith(QByteArrayView(PNG_SIGNATURE, sizeof PNG_SIGNATURE - 1));
     QImageReader reader(&file, png ? QByteArrayLiteral("png") : QByteArray());
     reader.setAutoDetectImageFormat(!png);
     // The header tells the size: a small file can unpack to gigabytes, so judge before decoding.

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/platform.h"
@@ -45,5 +46,7 @@ QIcon icon_from_picture(const Picture& picture);
 
 // nullptr for a missing or unreadable file.
 std::shared_ptr<QtImage> load_qt_image(const std::string& path);
+// The same from a file's content already read; nullptr for what does not decode.
+std::shared_ptr<QtImage> qt_image_from_bytes(std::span<const unsigned char> content);
 
 }  // namespace purrl::platform::qt

@@ -3,21 +3,16 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QDesktopServices>
 #include <QIcon>
 #include <QPixmap>
-#include <QSettings>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
 #include "platform/callback_guard.h"
@@ -28,6 +23,7 @@
 #include "platform/qt/qt_image.h"
 #include "platform/qt/qt_request_listener.h"
 #include "platform/qt/qt_session.h"
+#include "platform/qt/qt_settings_store.h"
 #include "platform/qt/qt_screen_image.h"
 #include "platform/qt/qt_status_item.h"
 #include "platform/qt/qt_timers.h"
@@ -39,16 +35,6 @@ namespace purrl::platform {
 namespace qt {
 namespace {
 
-// The likely reason a settings file could not be written, as the system words it.
-std::string why_not_stored(const QString& file) {
-    const QFileInfo info(file);
-    if (info.isDir()) return std::strerror(EISDIR);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    if (::access(folder.constData(), W_OK) != 0) return info.absolutePath().toStdString() + ": " + std::strerror(errno);
-    if (info.exists() && ::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0) return std::strerror(errno);
-    return "the file could not be written";
-}
-
 double seconds_of(auto duration) { return std::chrono::duration<double>(duration).count(); }
 
 // After the settings window is up, well before the first cat at 2 s.
@@ -57,9 +43,9 @@ constexpr int TRAY_GRACE_MS = 5000;
 
 class QtPlatform final : public Platform {
 public:
-    QtPlatform(int& argc, char** argv)
+    QtPlatform(int& argc, char** argv, const std::filesystem::path& settings_file)
         : application_(argc, argv),
-          settings_(QStringLiteral("Purrl"), QStringLiteral("Purrl")),
+          settings_(settings_file),
           key_window_(std::make_shared<QPointer<QWidget>>()) {
         // The settings window's close button only hides it; the program ends by its menu.
         QApplication::setQuitOnLastWindowClosed(false);
@@ -91,7 +77,6 @@ public:
 
     void terminate() override {
         requests_.reset();  // takes its socket file away
-        settings_.sync();
         std::fflush(nullptr);
         // At once: unwinding the event loop and tearing Qt down could stall on the audio threads.
         std::_Exit(EXIT_SUCCESS);
@@ -150,23 +135,12 @@ public:
     }
     MenuRef make_menu(const std::string& title) override { return std::make_shared<QtMenu>(title); }
 
-    bool has_default(const std::string& key) override { return settings_.contains(QString::fromStdString(key)); }
-
-    double double_for_key(const std::string& key) override {
-        bool number = false;
-        const double value = settings_.value(QString::fromStdString(key)).toDouble(&number);
-        return number ? value : 0.0;
-    }
-
+    bool has_default(const std::string& key) override { return settings_.contains(key); }
+    double double_for_key(const std::string& key) override { return settings_.number(key); }
     std::optional<std::string> set_double(const std::string& key, double value) override {
-        // A store of its own: a settings object remembers its first failure for good, and a store
-        // that works again must say so.
-        QSettings store(QStringLiteral("Purrl"), QStringLiteral("Purrl"));
-        store.setValue(QString::fromStdString(key), value);
-        store.sync();
-        if (store.status() == QSettings::NoError) return std::nullopt;
-        return store.fileName().toStdString() + ": " + why_not_stored(store.fileName());
+        return settings_.store(key, value);
     }
+    std::optional<std::string> defaults_problem() override { return settings_.problem(); }
 
     std::optional<std::string> url_with_string(const std::string& text) override {
         const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
@@ -199,7 +173,7 @@ public:
 private:
     // Declared first, destroyed last: everything below needs the application.
     QApplication application_;
-    QSettings settings_;
+    SettingsStore settings_;
     KeyWindow key_window_;
     DesktopEvents events_;
     TimerRegistry timers_;
@@ -232,7 +206,7 @@ void route_toolkit_message(QtMsgType type, const QMessageLogContext& context, co
 }  // namespace qt
 
 std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv, const std::string& desktop_id,
-                                           const std::string& window_class) {
+                                           const std::string& window_class, const std::filesystem::path& settings_file) {
     qt::toolkit_default_handler = qInstallMessageHandler(qt::route_toolkit_message);
     // In a Wayland session the overlay runs on Xwayland: only X11 lets a window stay above the others
     // at a place of its choosing and let clicks through. The user's own choice of platform stands.
@@ -255,7 +229,7 @@ std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv, const std::st
     // start (the mail application) keep theirs, and the user's own choice stands.
     const bool loop_chosen = qEnvironmentVariableIsSet("QT_NO_GLIB");
     if (!loop_chosen) qputenv("QT_NO_GLIB", "1");
-    auto platform = std::make_unique<qt::QtPlatform>(argc, argv);
+    auto platform = std::make_unique<qt::QtPlatform>(argc, argv, settings_file);
     if (!loop_chosen) qunsetenv("QT_NO_GLIB");
     return platform;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whatever a user or a mishap leaves in Purrl's files, it never hangs, never writes through a link
-# and never swallows a failure: named pipes, a huge picture, a linked lock, settings that cannot be
-# stored, a relative HOME, and the X server going away mid-walk.
+# and never swallows a failure: named pipes, a huge picture, a picture whose chunk claims gigabytes,
+# a linked lock, settings that cannot be stored or are a pipe, a relative HOME, and the X server
+# going away mid-walk.
 source "$(dirname "$0")/desktop_lib.sh"
 start_desktop
 
@@ -67,6 +68,44 @@ ln -s "$HOME/notes.txt" "$LOCK"
 refused_start "a linked lock" "lock file .*symbolic link"
 check "the linked file is untouched" test "$(cat "$HOME/notes.txt")" = "my notes"
 
+# ---- the lock a hard link to a user's file: refused as well, the file untouched
+fresh_home hard-linked-lock
+mkdir -p "$(dirname "$LOCK")"
+printf 'my notes\n' >"$HOME/notes.txt"
+ln "$HOME/notes.txt" "$LOCK"
+refused_start "a hard-linked lock" "lock file .*hard link"
+check "the linked file is untouched" test "$(cat "$HOME/notes.txt")" = "my notes"
+
+# ---- a 12 KB picture whose text chunk claims 1.5 GB, as the only cat and as the icon: refused
+# before it is decoded, memory stays small, and the program goes on
+fresh_home chunk-bomb
+cp "$PURRL_SOURCE/tests/fuzz/corpus/png/chunk-bomb.png" "$scratch/cat-bomb.png"
+assets_with "$scratch/cat-bomb.png"
+ln -sfn "$scratch/cat-bomb.png" "$RESOURCEPATH/assets/purrl-icon.png"
+start_purrl purrl
+check "with the chunk bomb for icon and cat, the settings window shows" wait_for_settings_window purrl
+check "the appearance fails" wait_for_count "$FAILED_START" 1 15
+check "and the next one is scheduled" wait_for_count "$SCHEDULED" 1 5
+peak=$(awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$PURRL_PID/status")
+check "the program's peak memory stays under 100 MB (${peak} MB)" test "$peak" -lt 100
+kill "$PURRL_PID"; wait "$PURRL_PID" 2>/dev/null
+
+# ---- a walk cycle with a gap: the cat glides on its picture, and the log says why, once
+fresh_home walk-gap
+cp -r "$PURRL_SOURCE/assets/cat1" "$scratch/cat1"
+cp "$PURRL_SOURCE/assets/cat1.png" "$scratch/cat1.png"
+rm "$scratch/cat1/walk-2.png"
+assets_with "$scratch/cat1.png"
+ln -s "$scratch/cat1" "$RESOURCEPATH/assets/cat1"
+start_purrl purrl
+check "with a gap in the walk cycle the cat still walks" wait_for_count "$APPEARED" 1 15
+check "the log says the cycle was left out" \
+    wait_for_line "$LOG" " WARNING $RESOURCEPATH/assets/cat1.png의 걷기 그림을 빼고 미끄러지듯 지나가게 함: walk-2.png is missing$" 5
+"$PURRL_BIN/purrl" --show-cat
+check "a second appearance" wait_for_count "$APPEARED" 2 15
+check "and says it only once" test "$(count_lines '걷기 그림을 빼고')" -eq 1
+kill "$PURRL_PID"; wait "$PURRL_PID" 2>/dev/null
+
 # ---- a picture of 5600 x 5600 in a small file: unloadable, memory stays small
 fresh_home huge-picture
 convert -size 5600x5600 xc:none -fill orange -draw 'circle 2800,2800 2800,100' -define png:compression-level=9 \
@@ -86,13 +125,68 @@ mkdir -p "$HOME/.config/Purrl/Purrl.conf"
 start_purrl purrl
 check "the settings window shows" wait_for_settings_window purrl
 check "the first appearance starts" wait_for_count "$APPEARED" 1 15
+check "the start says the volume will not be kept" \
+    wait_for_line "$LOG" " ERROR 저장된 음량을 쓸 수 없어 이번 실행 동안만 음량을 기억합니다: $HOME/.config/Purrl/Purrl.conf: is a folder, not a file$" 5
 click_card 292 75 44 24
 xdotool key ctrl+a type 25
 xdotool key Return
 check "typing a volume that cannot be stored logs one error naming the file and the reason" \
-    wait_for_line "$LOG" " ERROR 음량을 저장하지 못했습니다: $HOME/.config/Purrl/Purrl.conf: Is a directory$" 5
+    wait_for_line "$LOG" " ERROR 음량을 저장하지 못했습니다: $HOME/.config/Purrl/Purrl.conf: is a folder, not a file$" 5
 check "once" test "$(count_lines ' ERROR 음량을 저장하지 못했습니다')" -eq 1
 kill "$PURRL_PID"; wait "$PURRL_PID" 2>/dev/null
+
+# ---- the settings file a named pipe: the start goes on and says so, rather than waiting on it
+fresh_home pipe-settings
+mkdir -p "$HOME/.config/Purrl"
+mkfifo "$HOME/.config/Purrl/Purrl.conf"
+start_purrl purrl
+check "with a pipe for the settings file, the settings window shows" wait_for_settings_window purrl
+check "the start says why the volume will not be kept" \
+    wait_for_line "$LOG" " ERROR 저장된 음량을 쓸 수 없어 이번 실행 동안만 음량을 기억합니다: $HOME/.config/Purrl/Purrl.conf: is a named pipe, not a file$" 5
+check "the cat walks" wait_for_count "$APPEARED" 1 15
+"$PURRL_BIN/purrl" --quit
+check "and a second start reaches it: it quits" wait_for_exit "$PURRL_PID" 10
+
+# ---- a named pipe where launch at login writes its temporary file: the entry is written all the same
+fresh_home pipe-autostart
+label=$(build_setting PURRL_LAUNCH_AGENT_LABEL com.example.purrl)
+autostart="$HOME/.config/autostart/$label.desktop"
+mkdir -p "$(dirname "$autostart")"
+mkfifo "$autostart.tmp"
+start_purrl purrl
+check "the settings window shows" wait_for_settings_window purrl
+click_card 26 108 16 26
+check "checking launch at login writes the entry past the pipe" wait_for_file "$autostart"
+check "the entry is a valid desktop entry" desktop-file-validate "$autostart"
+check "nothing is left at the temporary name" test ! -e "$autostart.tmp"
+kill "$PURRL_PID"; wait "$PURRL_PID" 2>/dev/null
+
+# ---- a relative or empty HOME: the settings go to the account's home like everything else, not
+# under the current folder or /. The account's home is a scratch folder here, mounted over the real
+# one in a mount namespace of the run's own.
+account_home=$(getent passwd "$(id -un)" | cut -d: -f6)
+for home in relhome ''; do
+    fresh_home "settings-home-${home:-empty}"
+    workdir="$scratch/cwd-${home:-empty}"
+    stand_in="$scratch/account-${home:-empty}"
+    mkdir -p "$workdir" "$stand_in"
+    if ! unshare -m true 2>/dev/null; then
+        echo "skip: no mount namespace here for the relative-HOME settings case"
+        break
+    fi
+    (cd "$workdir" && exec unshare -m sh -c 'mount --bind "$1" "$2" && HOME="$3" exec "$4"' - \
+        "$stand_in" "$account_home" "$home" "$PURRL_BIN/purrl" >"$scratch/out" 2>&1) &
+    PURRL_PID=$!
+    remember $PURRL_PID
+    check "with HOME='$home' the settings window shows" wait_for_settings_window purrl
+    click_card 292 75 44 24
+    xdotool key ctrl+a type 25
+    xdotool key Return
+    check "the volume is stored in the account's home" \
+        wait_for_line "$stand_in/.config/Purrl/Purrl.conf" '^catSoundVolume=0.25$' 5
+    check "nothing is made under the current folder" test -z "$(ls -A "$workdir")"
+    kill "$PURRL_PID"; wait "$PURRL_PID" 2>/dev/null
+done
 
 # ---- a relative HOME is no home: the account's is used, not a folder under the current one
 # (run as nobody, whose home does not exist, so the start fails there and nowhere else)
