@@ -66,8 +66,9 @@ TEST_F(CatFramesTest, AWalkShowsTheStepForTheDistanceAndTheAirPoseDuringHops) {
     const std::vector<std::string> loaded = desktop.loaded_images;
     ASSERT_EQ(loaded.size(), 10u);
     EXPECT_EQ(loaded[0], asset("cat1.png"));
-    EXPECT_EQ(shown()->path(), asset("cat1.png"));
-    EXPECT_EQ(shown()->double_path(), asset("cat1/still@2x.png"));
+    // The panel goes up with the first step of the walk already in place.
+    EXPECT_EQ(shown()->path(), asset("cat1/walk-0.png"));
+    EXPECT_EQ(shown()->double_path(), asset("cat1/walk-0@2x.png"));
     ASSERT_EQ(purrl.cat_steps.size(), 8u);
     for (int step = 0; step < 8; ++step) {
         const auto image = std::dynamic_pointer_cast<FakeImage>(purrl.cat_steps[static_cast<std::size_t>(step)]);
