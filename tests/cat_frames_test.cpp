@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "motion/walk_frames.h"
 #include "presentation/asset_listing.h"
 #include "tests/support/delegate_fixture.h"
 
@@ -88,8 +89,9 @@ TEST_F(CatFramesTest, AWalkShowsTheStepForTheDistanceAndTheAirPoseDuringHops) {
             ++air_frames;
             EXPECT_EQ(frame.path, asset("cat1/air.png")) << "at " << frame.progress;
         } else {
-            // 45 points a cycle for a cat 150 points wide, in eight steps.
-            const int step = static_cast<int>(std::fmod(travelled, 45.0) / 45.0 * 8);
+            // A stride a cycle for a cat 150 points wide, in eight steps.
+            const double stride = motion::STRIDE_SHARE * 150;
+            const int step = static_cast<int>(std::fmod(travelled, stride) / stride * 8);
             EXPECT_EQ(frame.path, asset("cat1/walk-" + std::to_string(step) + ".png")) << "at " << frame.progress;
         }
     }
