@@ -54,6 +54,9 @@ click_around_walk() {
         row=$((1 - row))
         if ((row)); then click_y=$((SCREEN_HEIGHT - 70)); else click_y=$((SCREEN_HEIGHT - 15)); fi
         ((click_y > lowest)) || click_y=$((SCREEN_HEIGHT - 15))
+        # Each shot near an edge is kept, the click marked on it, for a look (PURRL_TEST_KEEP).
+        [ -n "$edge" ] && convert "$scratch/now-full.png" -fill none -stroke red -strokewidth 3 \
+            -draw "circle $click_x,$click_y $((click_x + 9)),$click_y" "$scratch/edge-$edge-$((++EDGE_SHOTS)).png"
         CLICKS=$((CLICKS + 1))
         [ "$edge" = start ] && START_EDGE_CLICKS=$((START_EDGE_CLICKS + 1))
         [ "$edge" = end ] && END_EDGE_CLICKS=$((END_EDGE_CLICKS + 1))
@@ -88,7 +91,7 @@ cat_reached() {
 # the middle and near both edges: a busy machine takes fewer shots in a walk.
 click_around_walks() {
     local lowest=$1 walks=$2 tries=0
-    CLICKS=0 SWALLOWED=0 START_EDGE_CLICKS=0 END_EDGE_CLICKS=0
+    CLICKS=0 SWALLOWED=0 START_EDGE_CLICKS=0 END_EDGE_CLICKS=0 EDGE_SHOTS=0
     while ((tries < 5 && (CLICKS < 6 || START_EDGE_CLICKS < 2 || END_EDGE_CLICKS < 2))); do
         tries=$((tries + 1)) walks=$((walks + 1))
         send_unlock
@@ -163,8 +166,13 @@ session_walk() {
         # A second start brings the settings window forward, over the Wayland window clicked before.
         in_session timeout 10 "$PURRL_BIN/purrl" >/dev/null 2>&1
         in_session xdotool windowactivate --sync "$session_settings" >/dev/null 2>&1
-        eval "$(in_session xdotool getwindowgeometry --shell "$session_settings")"
-        SETTINGS_X=$X SETTINGS_Y=$Y SETTINGS_HEIGHT=$HEIGHT
+        # Where the window's own area is on the screen, below a frame the compositor may draw.
+        local info
+        info=$(in_session xwininfo -id "$session_settings")
+        SETTINGS_X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+        SETTINGS_Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+        SETTINGS_HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+        echo "  the settings window's area: $SETTINGS_X,$SETTINGS_Y, $SETTINGS_HEIGHT high"
         sleep 0.5
         shoot "$scratch/report-$compositor.png"
         click_card 216 142 140 34
