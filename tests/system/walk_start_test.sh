@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # A walk begins with the cat beyond the left edge and its bubble clear: the overlay must not go up
-# with the cat and the whole joke standing at the left edge, not even for one frame. The program is
-# stopped the moment its overlay is mapped, so the screenshot shows its first paint.
+# with the cat and the whole joke standing at the left edge, not even for one frame.
 source "$(dirname "$0")/desktop_lib.sh"
 start_desktop --no-tray
 fresh_home walk_start
@@ -13,38 +12,40 @@ check "the first walk ends" wait_for_count "$SCHEDULED" 1 20
 sleep 0.5
 shoot_reference_strip
 
-# The overlay's first paint, caught by stopping the program as soon as the overlay is mapped.
+# The overlay's first paint: the program is stopped as soon as its overlay is mapped, then let run
+# in slices far shorter than a frame until a shot shows anything drawn. Its mask is left in $2.
 catch_first_paint() {
-    local end=$((SECONDS + 10))
-    while ((SECONDS < end)); do
-        if overlay_window >/dev/null; then
-            kill -STOP "$PURRL_PID"
-            # The server may still be drawing what the program sent before it stopped.
-            sleep 0.1
-            shoot "$1"
-            kill -CONT "$PURRL_PID"
-            return 0
-        fi
+    local shot=$1 mask=$2 end=$((SECONDS + 10)) slice
+    while ! overlay_window >/dev/null; do
+        ((SECONDS < end)) || return 1
     done
-    return 1
+    kill -STOP "$PURRL_PID"
+    for slice in $(seq 1 100); do
+        # The server may still be drawing what the program sent before it stopped.
+        sleep 0.1
+        shoot "$shot"
+        bottom_strip "$shot" "$scratch/strip.png"
+        difference_mask "$scratch/reference.png" "$scratch/strip.png" "$mask" || break
+        [ -n "$(box_in "$mask")" ] && break
+        kill -CONT "$PURRL_PID"
+        sleep 0.002
+        kill -STOP "$PURRL_PID"
+    done
+    kill -CONT "$PURRL_PID"
+    [ -n "$(box_in "$mask")" ]
 }
 
 caught=0 flashes=0 walks=1
 while ((caught < 4 && walks < 8)); do
     walks=$((walks + 1))
     send_unlock
-    if catch_first_paint "$scratch/start-$walks-full.png"; then
+    if catch_first_paint "$scratch/start-$walks-full.png" "$scratch/start-$walks-mask.png"; then
         caught=$((caught + 1))
-        bottom_strip "$scratch/start-$walks-full.png" "$scratch/start-$walks.png"
-        difference_mask "$scratch/reference.png" "$scratch/start-$walks.png" "$scratch/start-$walks-mask.png"
-        box=$(box_in "$scratch/start-$walks-mask.png")
-        if [ -n "$box" ]; then
-            read -r w h x y <<<"$box"
-            # A sliver of the cat at the edge is its starting place; anything beyond is a flash.
-            if ((x + w > 12)); then
-                flashes=$((flashes + 1))
-                echo "  walk $walks went up showing ${w}x${h} at $x,$y of the strip"
-            fi
+        read -r w h x y <<<"$(box_in "$scratch/start-$walks-mask.png")"
+        # A sliver of the cat at the edge is its starting place; anything beyond is a flash.
+        if ((x + w > 12)); then
+            flashes=$((flashes + 1))
+            echo "  walk $walks went up showing ${w}x${h} at $x,$y of the strip"
         fi
     fi
     wait_for_count "$SCHEDULED" "$walks" 15 || break
