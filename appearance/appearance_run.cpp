@@ -41,6 +41,11 @@ void Purrl::startAnimation() {
         _make_pace_plan();  // first: the jumps keep out of its slow phase
         jump_plan = _make_jump_plan();
 
+        // The views stand where the first frame will have them before the panel shows them: else the
+        // cat and the whole joke would show at the left edge for a frame.
+        _compose_frame(0.0);
+        panel->order_front_regardless();
+
         timer = platform_.schedule_timer(FRAME_INTERVAL, true, [this] { tick(); });
         log::info(ui_text("고양이 등장", "Cat appearance started"));
     } catch (...) {
@@ -69,6 +74,15 @@ void Purrl::_tick() {
         next_sound_at = now + random_.uniform(SOUND_GAP_MIN_SECONDS, SOUND_GAP_MAX_SECONDS);
     }
 
+    _compose_frame(progress);
+
+    if (progress >= 1.0) {
+        _finish_animation();
+        _schedule_next_automatic_appearance();
+    }
+}
+
+void Purrl::_compose_frame(double progress) {
     const double travelled = (screen_width + 2 * cat_width) * _paced_progress(progress);
     const double x = -cat_width + travelled;
     const double lift = _jump_height(progress);
@@ -88,11 +102,6 @@ void Purrl::_tick() {
 
     cat->set_needs_display();
     bubble->set_needs_display();
-
-    if (progress >= 1.0) {
-        _finish_animation();
-        _schedule_next_automatic_appearance();
-    }
 }
 
 void Purrl::_finish_animation() {

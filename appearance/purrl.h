@@ -50,6 +50,8 @@ public:
     void startAnimation();
     void tick();
     void _tick();
+    // Places the cat and its bubble, and sets the bubble's opacity, for this moment of the walk.
+    void _compose_frame(double progress);
     void _finish_animation();
 
     // ---- motion (motion/)

@@ -129,7 +129,7 @@ void Purrl::_enable_login_item() {
         const auto arguments = _login_program_arguments();
         const std::string content = on_macos() ? launch_agent_plist(c.LAUNCH_AGENT_LABEL, arguments)
                                                : autostart_entry(ui_text("Purrl", "Purrl English"),
-                                                                 autostart_command(arguments));
+                                                                 autostart_command(arguments), arguments.front());
         const fs::path path = fs::absolute(c.LAUNCH_AGENT_PATH);
         fs::path temporary = path;
         temporary += ".tmp";

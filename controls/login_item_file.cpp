@@ -145,11 +145,14 @@ std::string desktop_exec_value(const std::vector<std::string>& program_arguments
     return entry_string_value(line);
 }
 
-std::string autostart_entry(const std::string& name, const std::vector<std::string>& program_arguments) {
+std::string autostart_entry(const std::string& name, const std::vector<std::string>& program_arguments,
+                            const std::string& executable) {
     if (program_arguments.empty()) throw Failure("an autostart entry needs a program to run");
+    if (!executable.starts_with('/')) throw Failure("an autostart entry needs the program's absolute path");
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" + entry_string_value(name) + "\n"
+           "TryExec=" + entry_string_value(executable) + "\n"
            "Exec=" + desktop_exec_value(program_arguments) + "\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

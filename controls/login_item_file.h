@@ -14,9 +14,12 @@ namespace purrl {
 // tab, line feed and carriage return), so that every file written parses.
 std::string launch_agent_plist(const std::string& label, const std::vector<std::string>& program_arguments);
 
-// An autostart entry that runs the program arguments. Throws Failure for text a desktop entry
-// cannot carry (invalid UTF-8, control characters other than tab, line feed and carriage return).
-std::string autostart_entry(const std::string& name, const std::vector<std::string>& program_arguments);
+// An autostart entry that runs the program arguments. `executable`, an absolute path, is the
+// program whose absence makes the login skip the entry (after the program was removed). Throws
+// Failure for text a desktop entry cannot carry (invalid UTF-8, control characters other than tab,
+// line feed and carriage return).
+std::string autostart_entry(const std::string& name, const std::vector<std::string>& program_arguments,
+                            const std::string& executable);
 
 // The Exec value as it stands in the file: each argument quoted when it must be, "%" doubled, then the
 // entry's own string escapes applied.

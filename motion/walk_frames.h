@@ -6,9 +6,11 @@
 
 namespace purrl::motion {
 
-// One walk cycle carries the cat this share of its picture's width: the frames are drawn so that
-// a paw on the ground sweeps back exactly as far as the body moves on (tools/cat_frames.py).
-inline constexpr double STRIDE_SHARE = 0.30;
+// One walk cycle carries the cat this share of its picture's width, about one body length (the
+// picture holds the tail too): the frames are drawn so that a paw on the ground sweeps back exactly
+// as far as the body moves on (tools/cat_frames.py). Shorter, the legs would whirl at the dash and
+// a frame would skip poses of the cycle.
+inline constexpr double STRIDE_SHARE = 0.65;
 
 // The pictures a cat brings besides its still one.
 struct CatFrames {

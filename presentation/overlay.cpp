@@ -28,8 +28,7 @@ void Purrl::_make_overlay() {
     auto root = platform_.make_view(make_rect(0, 0, screen_width, PANEL_HEIGHT));
     root->set_wants_layer(true);
     panel->set_content_view(root);
-
-    panel->order_front_regardless();
+    // The walk puts the panel on the screen once its views stand where the first frame has them.
 }
 
 void Purrl::_make_cat_views() {

@@ -134,10 +134,13 @@ int start(int argc, const char* const* argv, const PlatformFactory& make_platfor
     }
 
     const Command command = read_command_line(argc, argv);
+    const std::string program = std::filesystem::path(argc > 0 ? argv[0] : "purrl").filename().string();
+    if (command.kind == Command::Kind::Usage) {
+        std::fputs(usage_error_text(program, command.unknown_argument).c_str(), stderr);
+        return 2;  // a command line we cannot read: nothing is started or sent
+    }
     if (command.kind != Command::Kind::Run) {
-        const std::string text = command.kind == Command::Kind::Help
-                                     ? help_text(std::filesystem::path(argc > 0 ? argv[0] : "purrl").filename().string())
-                                     : version_text();
+        const std::string text = command.kind == Command::Kind::Help ? help_text(program) : version_text();
         std::fputs(text.c_str(), stdout);
         return EXIT_SUCCESS;
     }

@@ -55,23 +55,27 @@ protected:
     std::size_t walk_to_the_end() {
         auto cat = cat_view();
         for (int guard = 0; guard < 2000 && purrl.timer; ++guard) desktop.run_next_timer();
-        return cat->frame_history().size() - 1;  // the first entry is the frame it was made with
+        // The first entries are the frame it was made with and the one it went on the screen with.
+        return cat->frame_history().size() - 2;
     }
 };
 
 TEST_F(AppearanceRunTest, TheWholeRoadOfOneAppearance) {
     purrl.startAnimation();
 
-    // The panel along the bottom of the screen, already on it, with the cat and then the bubble.
+    // The panel along the bottom of the screen, already on it, shown without activating the
+    // program, with the cat and then the bubble.
     auto panel = live_panel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->frame(), platform::make_rect(0, 0, 1440, 440));
     EXPECT_TRUE(panel->is_visible());
+    EXPECT_FALSE(panel->is_key());
+    EXPECT_EQ(desktop.activations, 0);
     auto root = std::dynamic_pointer_cast<FakeView>(panel->content_view());
     ASSERT_EQ(root->subviews().size(), 2u);
     EXPECT_EQ(root->subviews()[0], purrl.cat);
     EXPECT_EQ(root->subviews()[1], purrl.bubble);
-    EXPECT_EQ(purrl.cat->frame(), platform::make_rect(0, 42, 150, 110));
+    EXPECT_EQ(cat_view()->frame_history().front(), platform::make_rect(0, 42, 150, 110));
 
     // The first sound: volume before play.
     ASSERT_EQ(desktop.live_players().size(), 1u);
@@ -152,6 +156,25 @@ TEST_F(AppearanceRunTest, TheFirstFrameTakesTheCatToItsStartingPlace) {
     EXPECT_GT(cat_view()->display_requests(), 0);
 }
 
+// The panel goes on the screen with its views where the first frame puts them: the cat beyond the
+// left edge and the bubble clear, never the cat and the whole joke at the edge for a frame.
+TEST_F(AppearanceRunTest, ThePanelShowsTheViewsAsTheFirstFrameWill) {
+    purrl.startAnimation();
+    const auto panel = live_panel();
+    ASSERT_TRUE(panel);
+    const auto shown = panel->first_shown();
+    ASSERT_EQ(shown.size(), 2u);
+    const auto& cat = shown[0];
+    const auto& bubble = shown[1];
+    EXPECT_LE(cat.frame.origin.x + cat.frame.size.width, 1.0);  // a sliver at most
+    EXPECT_EQ(bubble.alpha, 0.0);
+
+    // And the first frame moves them on from there, not back.
+    desktop.run_next_timer();
+    EXPECT_GE(purrl.cat->frame().origin.x, cat.frame.origin.x);
+    EXPECT_NEAR(purrl.bubble->frame().origin.x, bubble.frame.origin.x, 2.0);
+}
+
 // A sound falls due at a given time after the start; does a second sound play?
 struct SoundDueCase {
     std::string name;
@@ -208,7 +231,7 @@ TEST_F(AppearanceRunTest, AStartDuringAWalkTearsItDownFirst) {
     EXPECT_EQ(desktop.live_windows().size(), 1u);
     EXPECT_EQ(desktop.live_players().size(), 1u);
     EXPECT_EQ(purrl.started_at, desktop.monotonic_now());
-    EXPECT_EQ(purrl.cat->frame().origin.x, 0.0);
+    EXPECT_EQ(purrl.cat->frame().origin.x, -150.0);  // back at the starting place
 }
 
 // A start that fails: what the ERROR record says, and that nothing is left on the screen.
@@ -257,13 +280,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "cat1.png"}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(AppearanceRunTest, AFailedStartAfterThePanelWentUpTakesItDown) {
+TEST_F(AppearanceRunTest, AFailedStartAfterThePanelWasMadeTakesItDownUnseen) {
     std::filesystem::remove(folder / "assets/cat1.png");
     purrl.startAnimation();
-    const std::size_t up = event_index(" order_front_regardless");
-    const std::size_t down = event_index(" order_out", up);
-    EXPECT_LT(up, desktop.events->size());
+    const std::size_t made = event_index("window#");
+    const std::size_t down = event_index(" order_out", made);
+    EXPECT_LT(made, desktop.events->size());
     EXPECT_LT(down, desktop.events->size());
+    EXPECT_EQ(event_index(" order_front_regardless"), desktop.events->size());
+    EXPECT_FALSE(live_panel());
 }
 
 TEST_F(AppearanceRunTest, AFailingFrameEndsTheWalkAndKeepsTheCycle) {

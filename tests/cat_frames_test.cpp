@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "motion/walk_frames.h"
 #include "presentation/asset_listing.h"
 #include "tests/support/delegate_fixture.h"
 
@@ -67,8 +68,9 @@ TEST_F(CatFramesTest, AWalkShowsTheStepForTheDistanceAndTheAirPoseDuringHops) {
     const std::vector<std::string> loaded = desktop.loaded_images;
     ASSERT_EQ(loaded.size(), 10u);
     EXPECT_EQ(loaded[0], asset("cat1.png"));
-    EXPECT_EQ(shown()->path(), asset("cat1.png"));
-    EXPECT_EQ(shown()->double_path(), asset("cat1/still@2x.png"));
+    // The panel goes up with the first step of the walk already in place.
+    EXPECT_EQ(shown()->path(), asset("cat1/walk-0.png"));
+    EXPECT_EQ(shown()->double_path(), asset("cat1/walk-0@2x.png"));
     ASSERT_EQ(purrl.cat_steps.size(), 8u);
     for (int step = 0; step < 8; ++step) {
         const auto image = std::dynamic_pointer_cast<FakeImage>(purrl.cat_steps[static_cast<std::size_t>(step)]);
@@ -88,8 +90,9 @@ TEST_F(CatFramesTest, AWalkShowsTheStepForTheDistanceAndTheAirPoseDuringHops) {
             ++air_frames;
             EXPECT_EQ(frame.path, asset("cat1/air.png")) << "at " << frame.progress;
         } else {
-            // 45 points a cycle for a cat 150 points wide, in eight steps.
-            const int step = static_cast<int>(std::fmod(travelled, 45.0) / 45.0 * 8);
+            // A stride a cycle for a cat 150 points wide, in eight steps.
+            const double stride = motion::STRIDE_SHARE * 150;
+            const int step = static_cast<int>(std::fmod(travelled, stride) / stride * 8);
             EXPECT_EQ(frame.path, asset("cat1/walk-" + std::to_string(step) + ".png")) << "at " << frame.progress;
         }
     }

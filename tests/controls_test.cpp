@@ -922,6 +922,7 @@ TEST_F(ControlsLoginTest, LinuxEnableWritesTheAutostartEntryAndRunsNothing) {
         EXPECT_EQ(read_file(agent()), "[Desktop Entry]\n"
                                       "Type=Application\n"
                                       "Name=" + std::string(english ? "Purrl English" : "Purrl") + "\n"
+                                      "TryExec=" + executable() + "\n"
                                       "Exec=" + exec + "\n"
                                       "X-GNOME-Autostart-enabled=true\n");
         EXPECT_FALSE(fs::exists(temporary()));
@@ -1058,7 +1059,7 @@ TEST_F(ControlsLoginTest, EnableFailuresLeaveTheDiskAsDescribedAndTheBoxOff) {
                 // The complete new file stays behind under its temporary name.
                 const auto expected = host == HostSystem::MacOS
                                           ? launch_agent_plist("com.example.purrl", {executable()})
-                                          : autostart_entry("Purrl", {executable()});
+                                          : autostart_entry("Purrl", {executable()}, executable());
                 EXPECT_EQ(read_file(temporary()), expected);
             }
             std::error_code ignored;

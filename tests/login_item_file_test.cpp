@@ -147,25 +147,33 @@ TEST(LoginItemFileTest, TextXmlCannotCarryIsRefused) {
 
 // ---------------------------------------------------------------- autostart entry
 
-// Reads an Exec value back the way the desktop-entry rules tell a launcher to: the string escapes first,
-// then the quoting, then "%%". Nothing when the value breaks a rule.
-std::optional<std::vector<std::string>> parse_exec(const std::string& value) {
-    std::string line;
+// Reads a string value back through the desktop-entry escapes. Nothing when an escape is unknown.
+std::optional<std::string> read_string_value(const std::string& value) {
+    std::string text;
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (value[i] != '\\') {
-            line += value[i];
+            text += value[i];
             continue;
         }
         if (++i == value.size()) return std::nullopt;
         switch (value[i]) {
-            case 's': line += ' '; break;
-            case 'n': line += '\n'; break;
-            case 't': line += '\t'; break;
-            case 'r': line += '\r'; break;
-            case '\\': line += '\\'; break;
+            case 's': text += ' '; break;
+            case 'n': text += '\n'; break;
+            case 't': text += '\t'; break;
+            case 'r': text += '\r'; break;
+            case '\\': text += '\\'; break;
             default: return std::nullopt;
         }
     }
+    return text;
+}
+
+// Reads an Exec value back the way the desktop-entry rules tell a launcher to: the string escapes first,
+// then the quoting, then "%%". Nothing when the value breaks a rule.
+std::optional<std::vector<std::string>> parse_exec(const std::string& value) {
+    const auto unescaped = read_string_value(value);
+    if (!unescaped) return std::nullopt;
+    const std::string& line = *unescaped;
     const std::string reserved = " \t\n\"'\\><~|&;$*?#()`";
     std::vector<std::string> arguments;
     for (std::size_t i = 0; i < line.size();) {
@@ -213,17 +221,20 @@ std::optional<std::vector<std::string>> parse_exec(const std::string& value) {
 }
 
 TEST(LoginItemFileTest, AutostartEntryForAPlainPath) {
-    EXPECT_EQ(autostart_entry("Purrl", {"/usr/bin/purrl"}),
+    EXPECT_EQ(autostart_entry("Purrl", {"/usr/bin/purrl"}, "/usr/bin/purrl"),
               "[Desktop Entry]\n"
               "Type=Application\n"
               "Name=Purrl\n"
+              "TryExec=/usr/bin/purrl\n"
               "Exec=/usr/bin/purrl\n"
               "X-GNOME-Autostart-enabled=true\n");
-    EXPECT_EQ(autostart_entry("Purrl English", {"/usr/bin/purrl_en"}),
+    // The command may start with env; the login checks for the program itself.
+    EXPECT_EQ(autostart_entry("Purrl English", {"env", "PURRL_LANGUAGE=en", "/usr/bin/purrl_en"}, "/usr/bin/purrl_en"),
               "[Desktop Entry]\n"
               "Type=Application\n"
               "Name=Purrl English\n"
-              "Exec=/usr/bin/purrl_en\n"
+              "TryExec=/usr/bin/purrl_en\n"
+              "Exec=env PURRL_LANGUAGE=en /usr/bin/purrl_en\n"
               "X-GNOME-Autostart-enabled=true\n");
 }
 
@@ -266,12 +277,17 @@ TEST(LoginItemFileTest, NastyPathsSurviveTheExecLine) {
     TempFolder folder;
     for (const auto& arguments : cases) {
         SCOPED_TRACE(arguments.front());
-        const std::string entry = autostart_entry("Purrl", arguments);
+        const std::string entry = autostart_entry("Purrl", arguments, arguments.front());
         const auto exec_at = entry.find("\nExec=");
         ASSERT_NE(exec_at, std::string::npos);
         const auto value_start = exec_at + 6;
         const std::string value = entry.substr(value_start, entry.find('\n', value_start) - value_start);
         EXPECT_EQ(parse_exec(value), arguments) << value;
+        const auto try_at = entry.find("\nTryExec=");
+        ASSERT_NE(try_at, std::string::npos);
+        const auto path_start = try_at + 9;
+        EXPECT_EQ(read_string_value(entry.substr(path_start, entry.find('\n', path_start) - path_start)),
+                  arguments.front());
 
         // The desktop's own checker agrees that the entry follows the rules.
         const auto file = folder.write("purrl.desktop", entry);
@@ -284,9 +300,11 @@ TEST(LoginItemFileTest, TextADesktopEntryCannotCarryIsRefused) {
     for (const std::string& path : {std::string("/a\0b", 4), std::string("/a\x01" "b"), std::string("/a\x7F" "b"),
                                    std::string("/a\xFF" "b"), std::string("/a\xC0\xAF" "b")}) {
         SCOPED_TRACE(path);
-        EXPECT_THROW(autostart_entry("Purrl", {path}), Failure);
+        EXPECT_THROW(autostart_entry("Purrl", {path}, "/usr/bin/purrl"), Failure);
+        EXPECT_THROW(autostart_entry("Purrl", {"/usr/bin/purrl"}, path), Failure);
     }
-    EXPECT_THROW(autostart_entry("Purrl", {}), Failure);
+    EXPECT_THROW(autostart_entry("Purrl", {}, "/usr/bin/purrl"), Failure);
+    EXPECT_THROW(autostart_entry("Purrl", {"purrl"}, "purrl"), Failure);  // a login has no working folder
 }
 
 // ---------------------------------------------------------------- running the helper command

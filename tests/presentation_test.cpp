@@ -55,9 +55,7 @@ TEST_F(PresentationTest, TheOverlayIsClearClickThroughAndAboveEverything) {
                 behavior.ignores_cycle);
     EXPECT_FALSE(window->hides_on_deactivate());
     EXPECT_TRUE(window->ignores_mouse_events());
-    EXPECT_TRUE(window->is_visible());
-    EXPECT_FALSE(window->is_key());  // shown without activating the program
-    EXPECT_EQ(desktop.activations, 0);
+    EXPECT_FALSE(window->is_visible());  // the walk shows it once the views stand in place
     auto root = std::dynamic_pointer_cast<FakeView>(window->content_view());
     EXPECT_EQ(root->frame(), make_rect(0, 0, 1440, 440));
     EXPECT_TRUE(root->wants_layer());

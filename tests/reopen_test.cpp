@@ -46,7 +46,14 @@ TEST(CommandLine, EachOptionAsksForItsAction) {
         {{"--show-cat", "--help"}, Command::Kind::Help, Request::ShowCat, true},
         {{"-h"}, Command::Kind::Help, Request::OpenSettings, false},
         {{"--version", "--quit"}, Command::Kind::Version, Request::OpenSettings, false},
-        {{"--SHOW-CAT"}, Command::Kind::Run, Request::OpenSettings, false},
+        {{"--platform=xcb", "-reverse", "--quit"}, Command::Kind::Run, Request::Quit, true},
+        {{"-session", "1a2b", "--show-cat"}, Command::Kind::Run, Request::ShowCat, true},  // a session's restart
+        {{"--SHOW-CAT"}, Command::Kind::Usage, Request::OpenSettings, false},
+        {{"--qiut"}, Command::Kind::Usage, Request::OpenSettings, false},
+        {{"--show-cat", "cat"}, Command::Kind::Usage, Request::OpenSettings, false},
+        {{"--settings", "-platform"}, Command::Kind::Usage, Request::OpenSettings, false},  // its value is missing
+        {{"-platformx", "xcb"}, Command::Kind::Usage, Request::OpenSettings, false},
+        {{"--qiut", "--help"}, Command::Kind::Help, Request::OpenSettings, false},  // help still answers
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"purrl"};
@@ -59,6 +66,16 @@ TEST(CommandLine, EachOptionAsksForItsAction) {
             EXPECT_EQ(command.request_named, c.named);
         }
     }
+}
+
+TEST(CommandLine, TheUsageErrorNamesTheFirstArgumentNotKnown) {
+    const std::vector<const char*> argv = {"purrl_en", "--show-cat", "--qiut", "--sttings"};
+    const Command command = read_command_line(static_cast<int>(argv.size()), argv.data());
+    ASSERT_EQ(command.kind, Command::Kind::Usage);
+    EXPECT_EQ(command.unknown_argument, "--qiut");
+    const std::string text = usage_error_text("purrl_en", command.unknown_argument);
+    EXPECT_NE(text.find("--qiut"), std::string::npos) << text;
+    EXPECT_NE(text.find("purrl_en --help"), std::string::npos) << text;
 }
 
 TEST(RequestChannel, OnlyTheKnownLinesAreRequests) {

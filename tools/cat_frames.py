@@ -31,7 +31,7 @@ ET.register_namespace("", SVG)
 ET.register_namespace("xlink", XLINK)
 
 # Must match the program's walk: the distance of one full cycle, as a share of the picture's width.
-STRIDE_SHARE = 0.30
+STRIDE_SHARE = 0.65
 WALK_FRAMES = 8
 # The drawings stand their paws on this line.
 GROUND_Y = 108.0

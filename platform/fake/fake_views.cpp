@@ -65,16 +65,23 @@ void FakeWindow::center() {
     events_->push_back(name() + " center");
 }
 
-void FakeWindow::make_key_and_order_front() {
+void FakeWindow::go_on_screen(const char* how) {
     visible_ = true;
-    key_ = true;
-    events_->push_back(name() + " make_key_and_order_front");
+    events_->push_back(name() + " " + how);
+    if (shown_once_) return;
+    shown_once_ = true;
+    if (const auto content = std::dynamic_pointer_cast<FakeView>(content_))
+        for (const auto& subview : content->subviews())
+            if (const auto view = std::dynamic_pointer_cast<FakeView>(subview))
+                first_shown_.push_back({view->frame(), view->alpha(), view->is_hidden()});
 }
 
-void FakeWindow::order_front_regardless() {
-    visible_ = true;
-    events_->push_back(name() + " order_front_regardless");
+void FakeWindow::make_key_and_order_front() {
+    key_ = true;
+    go_on_screen("make_key_and_order_front");
 }
+
+void FakeWindow::order_front_regardless() { go_on_screen("order_front_regardless"); }
 
 void FakeWindow::order_out() {
     visible_ = false;

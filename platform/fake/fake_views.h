@@ -215,16 +215,27 @@ public:
     bool ignores_mouse_events() const { return ignores_mouse_; }
     bool is_key() const { return key_; }
     bool was_centered() const { return centered_; }
+    // What the content view's subviews showed when the window first went on the screen.
+    struct ShownView {
+        Rect frame;
+        double alpha;
+        bool hidden;
+    };
+    const std::vector<ShownView>& first_shown() const { return first_shown_; }
     // The user drags the window somewhere else.
     void move_to(Point origin) { frame_.origin = origin; }
     // The user closes the window with its close button: it only goes off the screen.
     void close() { visible_ = false; key_ = false; }
 
 private:
+    void go_on_screen(const char* how);
+
     int id_;
     Rect frame_;
     WindowStyle style_;
     EventLog events_;
+    bool shown_once_ = false;
+    std::vector<ShownView> first_shown_;
     std::string title_;
     bool opaque_ = true;
     Color background_ = Color::white();

@@ -8,12 +8,68 @@
 #ifdef PURRL_HAVE_X11
 #include <QtGui/qguiapplication_platform.h>
 // Xlib last: its macros clash with Qt's names.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #endif
 
 namespace purrl::platform::qt {
+
+#ifdef PURRL_HAVE_X11
+namespace {
+
+Display* x_display() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+constexpr const char* BLUR_BEHIND = "_KDE_NET_WM_BLUR_BEHIND_REGION";
+
+}  // namespace
+#endif
+
+bool blur_behind_offered() {
+#ifdef PURRL_HAVE_X11
+    Display* display = x_display();
+    if (!display || !compositor_active()) return false;
+    // The window manager lists what it supports on the root window; KWin lists its blur there.
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+    const Atom blur = XInternAtom(display, BLUR_BEHIND, True);
+    if (supported == None || blur == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    // Bounded: a window manager supports some hundreds of things at most.
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) != Success || !data)
+        return false;
+    bool found = false;
+    if (type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == blur;
+    }
+    XFree(data);
+    return found;
+#else
+    return false;
+#endif
+}
+
+void ask_for_blur_behind(unsigned long native_window) {
+#ifdef PURRL_HAVE_X11
+    Display* display = x_display();
+    if (!display || native_window == 0) return;
+    // An empty region asks for the blur behind the whole window.
+    const Atom blur = XInternAtom(display, BLUR_BEHIND, False);
+    XChangeProperty(display, native_window, blur, XA_CARDINAL, 32, PropModeReplace, nullptr, 0);
+    XFlush(display);
+#else
+    (void)native_window;
+#endif
+}
 
 bool compositor_active() {
     const QString platform = QGuiApplication::platformName();

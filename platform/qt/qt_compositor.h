@@ -7,4 +7,11 @@ namespace purrl::platform::qt {
 
 bool compositor_active();
 
+// Whether the compositor blurs what lies behind a window that asks for it (KWin does), and the
+// asking. Without the blur a translucent window the user reads must be close to opaque.
+bool blur_behind_offered();
+void ask_for_blur_behind(unsigned long native_window);
+// Set on a window's widget, true when the compositor blurs behind it.
+inline constexpr const char* BLURRED_BEHIND_PROPERTY = "purrlBlurredBehind";
+
 }  // namespace purrl::platform::qt

@@ -210,8 +210,13 @@ std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv, const std::st
     qt::toolkit_default_handler = qInstallMessageHandler(qt::route_toolkit_message);
     // In a Wayland session the overlay runs on Xwayland: only X11 lets a window stay above the others
     // at a place of its choosing and let clicks through. The user's own choice of platform stands.
+    // Only the application is meant, as with the event loop below: the programs we start keep the
+    // user's environment as it was.
+    const bool platform_was_set = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    bool platform_chosen_here = false;
     if (qt::wayland_session() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+            platform_chosen_here = true;
             qputenv("QT_QPA_PLATFORM", "xcb");
         } else {
             report(Notice::OverlayNeedsXwayland);
@@ -231,6 +236,8 @@ std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv, const std::st
     if (!loop_chosen) qputenv("QT_NO_GLIB", "1");
     auto platform = std::make_unique<qt::QtPlatform>(argc, argv, settings_file);
     if (!loop_chosen) qunsetenv("QT_NO_GLIB");
+    if (platform_chosen_here && platform_was_set) qputenv("QT_QPA_PLATFORM", "");
+    if (platform_chosen_here && !platform_was_set) qunsetenv("QT_QPA_PLATFORM");
     return platform;
 }
 

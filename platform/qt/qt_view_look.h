@@ -18,6 +18,8 @@ public:
     virtual QRegion solid_shape() const { return {}; }
     // Whether it paints anything at all; cheaper than its shape where that takes work.
     virtual bool shows_pixels() const { return !solid_shape().isEmpty(); }
+    // Where it paints, in its own coordinates; a null rectangle for the whole widget.
+    virtual QRect drawn_box() const { return {}; }
 
     double alpha = 1.0;
     bool wants_layer = false;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/qt_compositor.h"
 #include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_image_scaling.h"
 #include "platform/qt/qt_opaque_region.h"
@@ -125,13 +126,16 @@ QRegion PlainWidget::rounded_shape(double corner_radius) const {
 QRegion EffectWidget::solid_shape() const { return rounded_shape(wants_layer ? layer.corner_radius : 0); }
 
 QColor EffectWidget::material_tint() const {
+    // In a window the user reads, the text of the windows behind would show through a frost that
+    // nothing blurs: there the materials are opaque. The overlay's bubble stays a frost.
+    const bool bare = !keeps_drawings(this) && !window()->property(BLURRED_BEHIND_PROPERTY).toBool();
     switch (material) {
         case Material::HUDWindow:
             // A light frost: the bubble's text is black, and must stay readable over any desktop.
-            return QColor(248, 248, 250, 214);
+            return QColor(248, 248, 250, bare ? 255 : 214);
         case Material::UnderWindowBackground: {
             QColor window = palette().color(QPalette::Window);
-            window.setAlpha(235);
+            window.setAlpha(bare ? 255 : 235);
             return window;
         }
     }

@@ -74,6 +74,7 @@ public:
     void set_scaling(ImageScaling scaling);
     QRegion solid_shape() const override;
     bool shows_pixels() const override { return picture_ && !target().isEmpty(); }
+    QRect drawn_box() const override { return target(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

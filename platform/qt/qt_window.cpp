@@ -68,6 +68,11 @@ void QtWindow::prepare_to_show() {
         host_->follow_views_within(host_->area());
     }
     host_->winId();
+    // A translucent window the user reads asks for the blur behind it where the compositor has one;
+    // elsewhere its materials are drawn nearly opaque, so the text behind does not show through.
+    const bool blurred = translucent_ && !ignores_mouse_ && blur_behind_offered();
+    if (blurred) ask_for_blur_behind(host_->winId());
+    host_->setProperty(BLURRED_BEHIND_PROPERTY, blurred);
     created_ = true;
 }
 

@@ -11,11 +11,20 @@
 namespace purrl::platform::qt {
 namespace {
 
-// Pieces grow in these steps and never shrink, so a cat that squashes and stretches in every frame
-// does not make a new native buffer in every frame.
+// Pieces change size in these steps, and keep their size while it is less than a step too big, so
+// a cat that squashes and stretches in every frame does not make a new native buffer in every frame.
 constexpr int SIZE_STEP = 32;
 
 int step_up(int length) { return (length + SIZE_STEP - 1) / SIZE_STEP * SIZE_STEP; }
+
+int fitting_length(int kept, int needed) { return kept >= needed && kept < needed + SIZE_STEP ? kept : step_up(needed); }
+
+// Where a view paints, in the coordinates of its window.
+QRect drawn_box(const QWidget* view, const QWidget* window) {
+    const auto* look = dynamic_cast<const ViewLook*>(view);
+    const QRect own = look ? look->drawn_box() : QRect();
+    return (own.isNull() ? view->rect() : own).translated(view->mapTo(window, QPoint(0, 0)));
+}
 
 // Whether a widget, or anything in it, paints something now.
 bool paints(const QWidget* widget, const QWidget* window) {
@@ -64,8 +73,8 @@ void WindowHost::fit_to_views() {
     bool newly_shown = false;
     for (std::size_t i = 0; i < views.size(); ++i) {
         QWidget* view = views[i];
-        const QRect box = QRect(view->mapTo(this, QPoint(0, 0)), view->size());
-        const QRect shown = box & inside;
+        const QPoint origin = view->mapTo(this, QPoint(0, 0));
+        const QRect shown = drawn_box(view, this) & inside;
         if (i >= pieces_.size()) {
             pieces_.push_back(new ViewPiece);
             piece_sizes_.emplace_back();
@@ -76,12 +85,12 @@ void WindowHost::fit_to_views() {
             continue;
         }
         QSize& size = piece_sizes_[i];
-        size = size.expandedTo(QSize(step_up(shown.width()), step_up(shown.height()))).boundedTo(area_.size());
-        // From the view's visible corner, kept inside the area like the whole window would be.
-        const QPoint at(std::min(shown.x(), area_.width() - size.width()),
-                        std::min(shown.y(), area_.height() - size.height()));
+        size = QSize(fitting_length(size.width(), shown.width()), fitting_length(size.height(), shown.height()));
+        // Over what the view draws, and never beyond the area: a piece takes the clicks it covers
+        // where the input shape is not honoured, and at the screen's edges only a sliver may show.
+        const QRect native = QRect(shown.topLeft(), size) & inside;
         newly_shown = newly_shown || !piece->isVisible();
-        piece->show_view(view, area_.topLeft() + box.topLeft(), QRect(area_.topLeft() + at, size));
+        piece->show_view(view, area_.topLeft() + origin, native.translated(area_.topLeft()));
     }
     for (std::size_t i = views.size(); i < pieces_.size(); ++i) pieces_[i]->hide();
     if (newly_shown) {

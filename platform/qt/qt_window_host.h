@@ -30,7 +30,7 @@ public:
     void set_shaped(bool shaped);
 
     // From now on the window stands for `area` (global), and each view of its content view shows
-    // in a native window of its own, no bigger than the view with its painted margins (pieces).
+    // in a native window of its own over what the view draws, within the area (pieces).
     void follow_views_within(const QRect& area);
     // The whole window's rectangle, global: what its native windows stand for.
     QRect area() const { return following_ ? area_ : geometry(); }

@@ -37,6 +37,7 @@ check "checking launch at login creates $autostart" wait_for_file "$autostart"
 check "the entry is a valid desktop entry" desktop-file-validate "$autostart"
 check "the entry names the English edition" grep -qx "Name=Purrl English" "$autostart"
 check "the entry starts the English edition" grep -qx "Exec=env PURRL_LANGUAGE=en $(readlink -f "$PURRL_BIN/purrl_en")" "$autostart"
+check "a login skips the entry once the program is gone" grep -qx "TryExec=$(readlink -f "$PURRL_BIN/purrl_en")" "$autostart"
 check "the log records it in English" wait_for_line "$LOG" " INFO Launch at login enabled: $autostart\$" 5
 click_card 26 108 16 26
 check "unchecking removes the entry" wait_for_gone "$autostart"

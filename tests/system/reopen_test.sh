@@ -43,7 +43,10 @@ second_start --version
 check "--version answers on standard output and ends with 0" test "$STATUS" -eq 0 -a "$(cat "$scratch/second.out")" = "Purrl 1.2"
 second_start --help
 check "--help answers on standard output and ends with 0" grep -q -- "--show-cat" "$scratch/second.out"
-check "neither takes the lock or writes a log" test ! -e "$LOCK" -a ! -e "$LOG"
+second_start --qiut
+check "a mistyped option ends with 2 ($STATUS)" test "$STATUS" -eq 2
+check "and says so on standard error" grep -q -- "--qiut" "$scratch/second.err"
+check "none of them takes the lock or writes a log" test ! -e "$LOCK" -a ! -e "$LOG"
 second_start --quit
 check "--quit with no Purrl running starts nothing ($STATUS)" test "$STATUS" -eq 0 -a ! -e "$LOG"
 
@@ -56,6 +59,11 @@ check "once" test "$(count_lines "$NO_TRAY")" -eq 1
 xdotool windowactivate --sync "$SETTINGS_WINDOW" key --clearmodifiers alt+F4
 check "the settings window is closed" settings_hidden
 log_lines=$(lines_in "$LOG")
+
+second_start --show-cat --qiut
+check "a mistyped option beside a good one ends with 2 ($STATUS)" test "$STATUS" -eq 2
+check "and sends nothing: no window, no cat, no line in the log" \
+    eval '! settings_shown 2 && test "$(lines_in "$LOG")" -eq "$log_lines"'
 
 second_start
 check "a second start ends with 0 within a second ($STATUS, $TOOK s)" test "$STATUS" -eq 0 -a "$(calc "$TOOK < 1")" = 1.000

@@ -59,6 +59,7 @@ click_card 26 108 16 26
 check "checking launch at login creates $autostart" wait_for_file "$autostart"
 check "the entry is a valid desktop entry" desktop-file-validate "$autostart"
 check "the entry starts this program" grep -qx "Exec=$(readlink -f "$PURRL_BIN/purrl")" "$autostart"
+check "a login skips the entry once the program is gone" grep -qx "TryExec=$(readlink -f "$PURRL_BIN/purrl")" "$autostart"
 check "the log records it" wait_for_line "$LOG" " INFO 로그인 시 실행을 켰습니다: $autostart\$" 5
 click_card 26 108 16 26
 check "unchecking removes the entry" wait_for_gone "$autostart"

@@ -18,13 +18,15 @@ legs_of_walk() {
     done <"$scratch/walk.txt"
 }
 
-# The largest difference between the legs of any two shots of the walk.
+# The largest difference between the legs of any two lines of one walk, in a file of lines
+# "walk shot | slices": each walk may bring another cat.
 widest_leg_difference() {
     local -a lines
-    mapfile -t lines < <(legs_of_walk)
+    mapfile -t lines <"$1"
     local i j widest=0 d
     for ((i = 0; i < ${#lines[@]}; i++)); do
         for ((j = i + 1; j < ${#lines[@]}; j++)); do
+            [ "${lines[i]%% *}" = "${lines[j]%% *}" ] || continue
             d=$(python3 "$measures" legs-differ "${lines[i]#*| }" "${lines[j]#*| }")
             widest=$(awk -v a="$widest" -v b="$d" 'BEGIN { print (b > a) ? b : a }')
         done
@@ -32,23 +34,41 @@ widest_leg_difference() {
     echo "${#lines[@]} $widest"
 }
 
-# Starts Purrl on the home as it stands and watches its first walk: SHOTS of the whole cat on the
-# walking line, and WIDEST, how far apart its legs are between the two most different of them.
-watch_legs_over_a_walk() {
+# Starts Purrl on the home as it stands and watches its walks, the unlock signal bringing one after
+# another, until one walk gives ENOUGH shots of the whole cat on the walking line (a busy machine
+# takes fewer in a walk): SHOTS, the most of one walk, and WIDEST, how far apart the legs are
+# between the two most different shots of one walk.
+ENOUGH=6
+watch_legs_over_walks() {
+    local legs="$scratch/legs-$2" walks=0 seen
+    : >"$legs"
+    SHOTS=0
     start_purrl purrl
     check "the overlay comes up for $1" wait_for_overlay 15
-    watch_walk 6.5
-    read -r SHOTS WIDEST <<<"$(widest_leg_difference)"
+    while :; do
+        walks=$((walks + 1))
+        watch_walk 6.5
+        legs_of_walk | sed "s/^/$walks /" >"$legs.now"
+        cat "$legs.now" >>"$legs"
+        seen=$(wc -l <"$legs.now")
+        ((seen > SHOTS)) && SHOTS=$seen
+        ((SHOTS < ENOUGH && walks < 5)) || break
+        wait_for_count "$SCHEDULED" "$walks" 10 || break
+        send_unlock
+        wait_for_overlay 10 || break
+    done
+    read -r _ WIDEST <<<"$(widest_leg_difference "$legs")"
+    echo "$1: $walks walks watched"
     kill "$PURRL_PID"
     wait "$PURRL_PID" 2>/dev/null
 }
 
 # A walk with the cats as delivered: each brings its walk cycle.
 fresh_home steps
-watch_legs_over_a_walk "the cats as delivered"
+watch_legs_over_walks "the cats as delivered" steps
 shots=$SHOTS stepping=$WIDEST
 echo "walk cycle: $shots shots of the cat on the walking line; the legs differ by up to $stepping"
-check "several shots show the whole cat on the walking line ($shots)" test "$shots" -ge 3
+check "one walk gives enough shots of the whole cat on the walking line ($shots)" test "$shots" -ge "$ENOUGH"
 check "two moments of the walk show the legs in different places (difference $stepping)" \
     awk -v d="$stepping" 'BEGIN { exit !(d >= 0.12) }'
 
@@ -58,10 +78,10 @@ rm "$RESOURCEPATH/assets"
 mkdir -p "$RESOURCEPATH/assets"
 cp "$PURRL_SOURCE"/assets/cat*.png "$RESOURCEPATH/assets/"
 cp -r "$PURRL_SOURCE/assets/audio" "$RESOURCEPATH/assets/"
-watch_legs_over_a_walk "a still picture"
+watch_legs_over_walks "a still picture" still
 shots=$SHOTS still=$WIDEST
 echo "still picture: $shots shots of the cat on the walking line; the legs differ by up to $still"
-check "several shots show the still cat on the walking line ($shots)" test "$shots" -ge 3
+check "one walk gives enough shots of the still cat on the walking line ($shots)" test "$shots" -ge "$ENOUGH"
 check "a picture without a walk cycle keeps its legs as they are (difference $still)" \
     awk -v d="$still" 'BEGIN { exit !(d < 0.06) }'
 finish

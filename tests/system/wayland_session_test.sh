@@ -9,13 +9,16 @@ source "$(dirname "$0")/wayland_lib.sh"
 # by far less), or well ahead of it, beyond the reach of its bubble and of its walk until the click.
 BEHIND=80
 AHEAD=600
+# Near the screen's edges, where only part of the cat shows: just ahead of it as it comes in, where
+# a window kept whole inside the screen would stand (the cat is 150 wide, its bubble up to 480).
+NEAR=64
 
 # Clicks during one walk, each away from where a fresh screenshot shows the cat and its bubble, and
 # checks that each reached the Wayland window. The settings window, whose look changes when it
 # loses the focus to the clicked window, is left out of the screenshots, and the clicks stay below
 # its lowest row (given, with its shadow).
 click_around_walk() {
-    local lowest=$1 appeared=$2 clicks=0 swallowed=0 seen=0 box w h x y click_x click_y row=0
+    local lowest=$1 appeared=$2 clicks=0 swallowed=0 seen=0 box w h x y click_x click_y row=0 edge
     local hidden="rectangle $((SETTINGS_X - 40)),$((SETTINGS_Y - STRIP_TOP - 80)) $((SETTINGS_X + SETTINGS_WIDTH + 40)),$((lowest - STRIP_TOP))"
     while (($(count_lines "$SCHEDULED") < appeared)); do
         park_pointer
@@ -27,13 +30,19 @@ click_around_walk() {
         box=$(box_in "$scratch/now-mask.png" -fill black -draw "$hidden")
         # Anything smaller than the pointer is no cat to keep away from (at most its tail at an edge).
         [ -n "$box" ] && read -r w h x y <<<"$box" && ((w < 24 && h < 24)) && box=
+        edge=
         if [ -z "$box" ]; then
-            # Before the cat comes in from the left, or after it has gone out on the right.
-            if ((seen)); then click_x=60; else click_x=$((SCREEN_WIDTH - 60)); fi
+            # Before the cat comes in from the left, or after it has gone out on the right: near
+            # the edge where it is about to show, or has just gone.
+            if ((seen)); then click_x=$((SCREEN_WIDTH - 60)) edge=end; else click_x=60 edge=start; fi
         else
             seen=1
             read -r w h x y <<<"$box"
-            if ((x >= BEHIND + 20)); then
+            if ((x <= 2 && x + w + NEAR < 480)); then
+                click_x=$((x + w + NEAR)) edge=start
+            elif ((x + w >= SCREEN_WIDTH - 2 && x >= SCREEN_WIDTH - 480)); then
+                click_x=$((x - NEAR)) edge=end
+            elif ((x >= BEHIND + 20)); then
                 click_x=$((x - BEHIND))
             elif ((x + w + AHEAD < SCREEN_WIDTH - 20)); then
                 click_x=$((x + w + AHEAD))
@@ -45,16 +54,55 @@ click_around_walk() {
         row=$((1 - row))
         if ((row)); then click_y=$((SCREEN_HEIGHT - 70)); else click_y=$((SCREEN_HEIGHT - 15)); fi
         ((click_y > lowest)) || click_y=$((SCREEN_HEIGHT - 15))
-        clicks=$((clicks + 1))
+        # Each shot near an edge is kept, the click marked on it, for a look (PURRL_TEST_KEEP).
+        [ -n "$edge" ] && convert "$scratch/now-full.png" -fill none -stroke red -strokewidth 3 \
+            -draw "circle $click_x,$click_y $((click_x + 9)),$click_y" "$scratch/edge-$edge-$((++EDGE_SHOTS)).png"
+        CLICKS=$((CLICKS + 1))
+        [ "$edge" = start ] && START_EDGE_CLICKS=$((START_EDGE_CLICKS + 1))
+        [ "$edge" = end ] && END_EDGE_CLICKS=$((END_EDGE_CLICKS + 1))
         if ! click_reaches_wayland_window "$click_x" "$click_y"; then
-            swallowed=$((swallowed + 1))
-            echo "  swallowed: the click at $click_x,$click_y (cat: ${box:-not on the screen})"
+            # The cat runs fast as it comes in: a click just ahead of it may have met it on the way.
+            if [ "$edge" = start ] && cat_reached "$click_x" "$hidden"; then
+                echo "  overtaken: the cat reached $click_x before the click landed"
+                CLICKS=$((CLICKS - 1)) START_EDGE_CLICKS=$((START_EDGE_CLICKS - 1))
+                continue
+            fi
+            SWALLOWED=$((SWALLOWED + 1))
+            echo "  swallowed: the click at $click_x,$click_y (cat: ${box:-not on the screen}${edge:+, $edge of the walk})"
         fi
     done
     park_pointer
-    echo "  $clicks clicks during the walk, $swallowed swallowed"
-    check "several clicks landed during the walk ($clicks)" test "$clicks" -ge 4
-    check "every click away from the cat and its bubble reached the Wayland window" test "$swallowed" -eq 0
+}
+
+# Whether a shot taken now shows the cat's right edge at or past a column, less a margin for the
+# cat's clear pixels and what its window may add.
+cat_reached() {
+    local column=$1 hidden=$2 box w h x y
+    shoot "$scratch/after-full.png"
+    bottom_strip "$scratch/after-full.png" "$scratch/after.png"
+    difference_mask "$scratch/reference.png" "$scratch/after.png" "$scratch/after-mask.png" || return 1
+    box=$(box_in "$scratch/after-mask.png" -fill black -draw "$hidden")
+    [ -n "$box" ] || return 1
+    read -r w h x y <<<"$box"
+    ((x + w + 48 >= column))
+}
+
+# Walks, brought by the unlock signal, with clicks around each, until enough clicks have landed in
+# the middle and near both edges: a busy machine takes fewer shots in a walk.
+click_around_walks() {
+    local lowest=$1 walks=$2 tries=0
+    CLICKS=0 SWALLOWED=0 START_EDGE_CLICKS=0 END_EDGE_CLICKS=0 EDGE_SHOTS=0
+    while ((tries < 5 && (CLICKS < 6 || START_EDGE_CLICKS < 2 || END_EDGE_CLICKS < 2))); do
+        tries=$((tries + 1)) walks=$((walks + 1))
+        send_unlock
+        wait_for_count "$APPEARED" "$walks" 10 || break
+        click_around_walk "$lowest" "$walks"
+    done
+    echo "  $CLICKS clicks in $tries walks ($START_EDGE_CLICKS near the left edge as a walk began," \
+        "$END_EDGE_CLICKS near the right edge as it ended), $SWALLOWED swallowed"
+    check "clicks landed during the walks, near both edges too" \
+        test "$CLICKS" -ge 6 -a "$START_EDGE_CLICKS" -ge 2 -a "$END_EDGE_CLICKS" -ge 2
+    check "every click away from the cat and its bubble reached the Wayland window" test "$SWALLOWED" -eq 0
 }
 
 session_walk() {
@@ -91,7 +139,7 @@ session_walk() {
     SETTINGS_X=0 SETTINGS_Y=0 SETTINGS_WIDTH=0
     if [ -n "$session_settings" ]; then
         eval "$(in_session xdotool getwindowgeometry --shell "$session_settings")"
-        SETTINGS_X=$X SETTINGS_Y=$Y SETTINGS_WIDTH=$WIDTH
+        SETTINGS_X=$X SETTINGS_Y=$Y SETTINGS_WIDTH=$WIDTH SETTINGS_HEIGHT=$HEIGHT
         lowest=$((Y + HEIGHT + 40))
     fi
     # The settings window is placed and drawn before the shot that every later one is held against.
@@ -108,16 +156,36 @@ session_walk() {
     check_walk
     check "the walk ends and the next one is scheduled" wait_for_count "$SCHEDULED" 1 10
 
-    echo "clicks during a second walk (lowest settings-window row: $lowest):"
-    send_unlock
-    check "the unlock signal brings a second walk" wait_for_count "$APPEARED" 2 10
-    click_around_walk "$lowest" 2
+    echo "clicks during further walks (lowest settings-window row: $lowest):"
+    click_around_walks "$lowest" 1
     check "the program still runs" kill -0 "$PURRL_PID"
+
+    # The program runs itself on Xwayland; the mail application it starts is the session's own.
+    if [ -n "$session_settings" ]; then
+        rm -f "$URL_RECORD" "$OPENER_ENVIRONMENT"
+        # A second start brings the settings window forward, over the Wayland window clicked before.
+        in_session timeout 10 "$PURRL_BIN/purrl" >/dev/null 2>&1
+        in_session xdotool windowactivate --sync "$session_settings" >/dev/null 2>&1
+        # Where the window's own area is on the screen, below a frame the compositor may draw.
+        local info
+        info=$(in_session xwininfo -id "$session_settings")
+        SETTINGS_X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+        SETTINGS_Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+        SETTINGS_HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+        echo "  the settings window's area: $SETTINGS_X,$SETTINGS_Y, $SETTINGS_HEIGHT high"
+        sleep 0.5
+        shoot "$scratch/report-$compositor.png"
+        click_card 216 142 140 34
+        check "the report button opens a mail draft" wait_for_file "$URL_RECORD"
+        check "which gets the session's environment: no platform named for it" \
+            test -s "$OPENER_ENVIRONMENT" -a -z "$(grep '^QT_QPA_PLATFORM=' "$OPENER_ENVIRONMENT")"
+    fi
     stop_session
 }
 
 command -v weston-eventdemo >/dev/null || { echo "weston-eventdemo is missing (package weston)" >&2; exit 1; }
 SKIPPED=()
+install_url_recorder
 session_walk mutter
 session_walk kwin
 if ((${#SKIPPED[@]})); then
