@@ -988,7 +988,7 @@ TEST_F(ControlsLoginTest, WhatIsLeftAtTheTemporaryNameIsReplacedNotUsed) {
         box->click();
 
         EXPECT_EQ(box->state(), ControlState::On);
-        EXPECT_EQ(read_file(agent()), autostart_entry("Purrl", {executable()}));
+        EXPECT_EQ(read_file(agent()), autostart_entry("Purrl", {executable()}, executable()));
         EXPECT_FALSE(fs::exists(fs::symlink_status(temporary())));
         EXPECT_EQ(read_file(victim), "precious");
         EXPECT_EQ(fs::hard_link_count(victim), 1u);
