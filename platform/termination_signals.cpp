@@ -1,5 +1,7 @@
 #include "platform/termination_signals.h"
 
+#include "platform/callback_guard.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -68,6 +70,12 @@ std::string signal_name(int signal) {
         case SIGINT: return "SIGINT";
         case SIGHUP: return "SIGHUP";
         default: return "signal " + std::to_string(signal);
+    }
+}
+
+void deliver_termination_signals(int pipe, const std::function<void(const std::string&)>& handler) {
+    while (const auto signal = read_termination_signal(pipe)) {
+        deliver([&handler, name = signal_name(*signal)] { handler(name); });
     }
 }
 

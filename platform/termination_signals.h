@@ -4,6 +4,7 @@
 // Ctrl+C, SIGHUP from a closed terminal), turned into readable bytes so the event loop can answer
 // them as it answers the Quit item, instead of the process dying mid-frame with its socket left.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,5 +19,9 @@ std::optional<int> read_termination_signal(int pipe);
 
 // "SIGTERM", "SIGINT", "SIGHUP", or "signal <n>".
 std::string signal_name(int signal);
+
+// Hands every signal waiting in the pipe to `handler` by its name, as a guarded callback. Each back
+// end calls it when its event loop sees the pipe readable.
+void deliver_termination_signals(int pipe, const std::function<void(const std::string&)>& handler);
 
 }  // namespace purrl::platform

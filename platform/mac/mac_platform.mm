@@ -166,9 +166,7 @@ public:
         const int pipe = termination_signal_pipe();
         if (pipe < 0) return;
         signals_ = std::make_unique<FdWatch>(pipe, [this, pipe, handler = std::move(handler)] {
-            while (const auto signal = read_termination_signal(pipe)) {
-                deliver([&handler, name = signal_name(*signal)] { handler(name); });
-            }
+            deliver_termination_signals(pipe, handler);
             signals_->wait();
         });
     }

@@ -8,18 +8,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/checked_media.h"
 #include "platform/png_file.h"
 #include "platform/regular_file.h"
 
 namespace purrl::platform::qt {
-namespace {
-
-// Far beyond any cat or icon, far below what would hurt: a picture past these is unloadable.
-constexpr int LARGEST_PICTURE_SIDE = 2048;
-constexpr qint64 LARGEST_PICTURE_PIXEL_BYTES = 16 * 1024 * 1024;
-constexpr std::size_t LARGEST_PICTURE_FILE_BYTES = 16 * 1024 * 1024;
-
-}  // namespace
 
 Picture::Picture(QImage pixels) : pixels_(std::move(pixels)) {}
 
@@ -91,10 +84,10 @@ std::shared_ptr<QtImage> qt_image_from_bytes(std::span<const unsigned char> cont
     // The header tells the size: a small file can unpack to gigabytes, so judge before decoding.
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > LARGEST_PICTURE_SIDE || size.height() > LARGEST_PICTURE_SIDE ||
-        qint64(size.width()) * size.height() * 4 > LARGEST_PICTURE_PIXEL_BYTES) {
+        std::size_t(size.width()) * std::size_t(size.height()) * 4 > LARGEST_PICTURE_PIXEL_BYTES) {
         return nullptr;
     }
-    reader.setAllocationLimit(LARGEST_PICTURE_PIXEL_BYTES / (1024 * 1024) + 1);
+    reader.setAllocationLimit(static_cast<int>(LARGEST_PICTURE_PIXEL_BYTES / (1024 * 1024) + 1));
     QImage pixels = reader.read();
     if (pixels.isNull()) return nullptr;
     // Premultiplied is what the raster painter draws fastest.

@@ -1,21 +1,18 @@
 #include "platform/qt/qt_request_listener.h"
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 #include <QTimer>
-#include <cerrno>
-#include <string>
 
 #include "platform/callback_guard.h"
+#include "platform/request_reader.h"
 
 namespace purrl::platform::qt {
 namespace {
 
-// A request is a dozen bytes sent at once; anything taking longer or saying more is not one of ours.
+// A request is a dozen bytes sent at once; anything taking longer is not one of ours.
 constexpr int CLIENT_DEADLINE_MS = 2000;
-constexpr std::size_t LONGEST_LINE = 64;
 constexpr int MOST_CLIENTS = 8;
 
 // One connected client: reads its line without blocking, answers it at most once, then goes.
@@ -34,22 +31,12 @@ public:
 
 private:
     void read() {
-        char chunk[LONGEST_LINE];
-        const ssize_t got = ::recv(fd_, chunk, LONGEST_LINE - received_.size(), MSG_DONTWAIT);
-        if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
-        if (got <= 0) return finish();
-        received_.append(chunk, static_cast<std::size_t>(got));
-        const auto end = received_.find('\n');
-        if (end != std::string::npos) {
-            if (const auto request = parse_request_line(std::string_view(received_).substr(0, end + 1))) {
-                if (end + 1 == received_.size()) {
-                    answer_taken(fd_);
-                    deliver([this, r = *request] { handler_(r); });
-                }
-            }
-            return finish();
+        if (reader_.read_from(fd_) == RequestReader::Step::Waiting) return;
+        if (const auto& request = reader_.request()) {
+            answer_taken(fd_);
+            deliver([this, r = *request] { handler_(r); });
         }
-        if (received_.size() >= LONGEST_LINE) finish();
+        finish();
     }
 
     void finish() {
@@ -63,7 +50,7 @@ private:
     std::function<void(Request)> handler_;
     std::function<void()> gone_;
     QSocketNotifier* notifier_ = nullptr;
-    std::string received_;
+    RequestReader reader_;
     bool done_ = false;
 };
 

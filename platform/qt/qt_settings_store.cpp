@@ -1,15 +1,12 @@
 #include "platform/qt/qt_settings_store.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSettings>
-#include <cerrno>
-#include <cstring>
 
 #include "platform/regular_file.h"
+#include "platform/store_failure.h"
 
 namespace purrl::platform::qt {
 namespace {
@@ -18,16 +15,6 @@ namespace {
 constexpr off_t LARGEST_SETTINGS_FILE = 64 * 1024;
 
 QString qt_path(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
-
-// The likely reason a settings file could not be written, as the system words it.
-std::string why_not_stored(const QString& file) {
-    const QFileInfo info(file);
-    if (info.isDir()) return std::strerror(EISDIR);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    if (::access(folder.constData(), W_OK) != 0) return info.absolutePath().toStdString() + ": " + std::strerror(errno);
-    if (info.exists() && ::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0) return std::strerror(errno);
-    return "the file could not be written";
-}
 
 }  // namespace
 
@@ -67,7 +54,7 @@ std::optional<std::string> SettingsStore::store(const std::string& key, double v
     settings.setValue(QString::fromStdString(key), value);
     settings.sync();
     if (settings.status() == QSettings::NoError) return std::nullopt;
-    return file_.string() + ": " + why_not_stored(settings.fileName());
+    return file_.string() + ": " + why_not_stored(file_);
 }
 
 }  // namespace purrl::platform::qt
