@@ -138,6 +138,17 @@ check "and its socket is gone" test ! -e "$SOCKET"
 # ---- a second start right behind the first: the request waits for the listener to come up
 manual_before=$(count_lines "$MANUAL")
 start_purrl purrl
+# Only the lock is waited for, which a start takes long before it listens: whichever start takes it
+# first is the running one, and the other one here must be the second.
+wait_for_lock_held_by() {
+    local end=$((SECONDS + 10))
+    while ((SECONDS < end)); do
+        [ "$(cat "$LOCK" 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.005
+    done
+    return 1
+}
+wait_for_lock_held_by "$PURRL_PID"
 second_start --show-cat
 check "a --show-cat right after the start is taken ($STATUS: $(cat "$scratch/second.err"))" test "$STATUS" -eq 0
 check "and the new Purrl answers it" wait_for_count "$MANUAL" $((manual_before + 1)) 10
