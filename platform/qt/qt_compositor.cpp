@@ -27,6 +27,20 @@ Display* x_display() {
 
 constexpr const char* BLUR_BEHIND = "_KDE_NET_WM_BLUR_BEHIND_REGION";
 
+// One window id from a window's property, or None.
+Window window_property(Display* display, Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) != Success || !data)
+        return None;
+    const Window found = type == XA_WINDOW && format == 32 && count == 1 ? *reinterpret_cast<const Window*>(data) : None;
+    XFree(data);
+    return found;
+}
+
 }  // namespace
 #endif
 
@@ -68,6 +82,34 @@ void ask_for_blur_behind(unsigned long native_window) {
     XFlush(display);
 #else
     (void)native_window;
+#endif
+}
+
+std::string window_manager_name() {
+#ifdef PURRL_HAVE_X11
+    Display* display = x_display();
+    if (!display) return {};
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", True);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
+    if (check == None || name == None || utf8 == None) return {};
+    // The window manager's own window points to itself; one left behind by a window manager that
+    // has gone does not exist any more (Qt ignores the error) or no longer does.
+    const Window own = window_property(display, DefaultRootWindow(display), check);
+    if (own == None || window_property(display, own, check) != own) return {};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    // Bounded: a name, not a text.
+    if (XGetWindowProperty(display, own, name, 0, 64, False, utf8, &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return {};
+    std::string found = type == utf8 && format == 8 ? std::string(reinterpret_cast<const char*>(data), count) : "";
+    XFree(data);
+    return found;
+#else
+    return {};
 #endif
 }
 

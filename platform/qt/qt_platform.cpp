@@ -21,6 +21,7 @@
 #include "platform/qt/qt_desktop_events.h"
 #include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_image.h"
+#include "platform/qt/qt_repaint_nudge.h"
 #include "platform/qt/qt_request_listener.h"
 #include "platform/qt/qt_session.h"
 #include "platform/qt/qt_settings_store.h"
@@ -163,11 +164,8 @@ public:
         const int pipe = termination_signal_pipe();
         if (pipe < 0) return;
         auto* notifier = new QSocketNotifier(pipe, QSocketNotifier::Read, &application_);
-        QObject::connect(notifier, &QSocketNotifier::activated, &application_, [pipe, handler = std::move(handler)] {
-            while (const auto signal = read_termination_signal(pipe)) {
-                deliver([&handler, name = signal_name(*signal)] { handler(name); });
-            }
-        });
+        QObject::connect(notifier, &QSocketNotifier::activated, &application_,
+                         [pipe, handler = std::move(handler)] { deliver_termination_signals(pipe, handler); });
     }
 
 private:
@@ -177,6 +175,7 @@ private:
     KeyWindow key_window_;
     DesktopEvents events_;
     TimerRegistry timers_;
+    RepaintNudge repaint_nudge_;
     std::unique_ptr<RequestListener> requests_;
     bool tray_watched_ = false;
 };

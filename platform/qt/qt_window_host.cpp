@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/qt/qt_memory.h"
+#include "platform/qt/qt_repaint_nudge.h"
 
 namespace purrl::platform::qt {
 namespace {
@@ -97,6 +98,7 @@ void WindowHost::fit_to_views() {
         for (ViewPiece* piece : pieces_) {
             if (piece->isVisible()) piece->raise();
         }
+        RepaintNudge::after_new_window();
     }
 }
 

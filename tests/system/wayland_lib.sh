@@ -77,6 +77,25 @@ start_kwin() {
     remember_children "$pid"
 }
 
+# Weston, the reference compositor, with its desktop shell (the panel on top) and Xwayland, which it
+# starts when the first X program connects.
+start_weston() {
+    session_runtime weston
+    SESSION_PIDS=()
+    local log="$scratch/weston.log"
+    XDG_RUNTIME_DIR=$SESSION_RUNTIME weston --backend=x11-backend.so --xwayland --socket="$WAYLAND_SOCKET" \
+        --width="$SCREEN_WIDTH" --height="$SCREEN_HEIGHT" --idle-time=0 --no-config >"$log" 2>&1 &
+    local pid=$!
+    remember $pid
+    SESSION_PIDS+=("$pid")
+    wait_for_line "$log" 'xserver listening on display :[0-9]*' 30 || return 1
+    SESSION_X=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$log" | head -n 1)
+    SESSION_ENV=("WAYLAND_DISPLAY=$WAYLAND_SOCKET" "DISPLAY=$SESSION_X" "XDG_RUNTIME_DIR=$SESSION_RUNTIME"
+        "XDG_SESSION_TYPE=wayland" "XDG_CURRENT_DESKTOP=weston")
+    wait_for_x_server || return 1
+    remember_children "$pid"
+}
+
 # Runs a command as a program of the session.
 in_session() { env "${SESSION_ENV[@]}" "$@"; }
 

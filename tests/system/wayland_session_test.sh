@@ -155,6 +155,8 @@ session_walk() {
     check "the walk shows in override-redirect X windows inside the bottom strip" test "$overlay" -eq 1
     check_walk
     check "the walk ends and the next one is scheduled" wait_for_count "$SCHEDULED" 1 10
+    check "nothing of ours stays on the screen between walks (only Weston needs a pixel there)" \
+        test "$(in_session xwininfo -root -children 2>/dev/null | grep -c '"purrl": ("purrl" "purrl")  1x1+0+0 ')" -eq 0
 
     echo "clicks during further walks (lowest settings-window row: $lowest):"
     click_around_walks "$lowest" 1
