@@ -27,9 +27,6 @@ public:
     // A window of ours has just been put on the screen (a no-op without a nudge in this run).
     static void after_new_window();
 
-    // Whether the pixel is on the screen.
-    bool active() const { return pixel_ != nullptr; }
-
 private:
     // Puts the pixel up once the window manager is known to be Weston's.
     void start_if_needed();
