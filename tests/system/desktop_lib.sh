@@ -413,7 +413,12 @@ check_walk() {
 cat_box_now() {
     shoot "$scratch/now-full.png"
     bottom_strip "$scratch/now-full.png" "$scratch/now.png"
-    difference_mask "$scratch/reference.png" "$scratch/now.png" "$scratch/now-mask.png"
+    cat_box_in "$scratch/now.png"
+}
+
+# The same for a shot of the bottom strip taken earlier.
+cat_box_in() {
+    difference_mask "$scratch/reference.png" "$1" "$scratch/now-mask.png"
     local last
     last=$(white_row_runs "$scratch/now-mask.png" | tail -n 1)
     [ -n "$last" ] || return 0
@@ -437,36 +442,59 @@ check_desktop_restored() {
 check_click_through() {
     check "the desktop picture shows no command window before the click" \
         test -z "$(xdotool search --onlyvisible --name '^Commands$' 2>/dev/null)"
-    local before scheduled
-    before=$(count_lines "$APPEARED")
-    scheduled=$(count_lines "$SCHEDULED")
-    send_unlock
-    check "the unlock signal brings a walk to click on" wait_for_count "$APPEARED" $((before + 1)) 10
-    local try box w h x y clicked_x=
-    for try in $(seq 1 15); do
-        box=$(cat_box_now)
-        if [ -n "$box" ]; then
+    local before scheduled started shot_at end box w h x y clicked_x= clicked_left=0
+    # On a busy machine a walk may pass before a shot finds the whole cat standing: bring another.
+    for _ in 1 2 3; do
+        before=$(count_lines "$APPEARED")
+        scheduled=$(count_lines "$SCHEDULED")
+        send_unlock
+        check "the unlock signal brings a walk to click on" wait_for_count "$APPEARED" $((before + 1)) 10
+        started=$(log_time "$APPEARED") end=$((SECONDS + 15))
+        while (($(count_lines "$SCHEDULED") <= scheduled && SECONDS < end)); do
+            shot_at=$(now)
+            box=$(cat_box_now)
+            [ -n "$box" ] || continue
             read -r w h x y <<<"$box"
+            # Late in the walk the cat may be gone before the click is through: a walk with
+            # time left to watch the cat go on.
+            between "$(calc "$shot_at - $started")" 0 3.3 || continue
             # The whole cat on the screen, standing low enough not to be mid-jump.
             if ((w >= 100 && x > 0 && x + w < SCREEN_WIDTH && y + h >= FLOOR_ROW - 4)); then
-                clicked_x=$((x + w / 2))
+                clicked_x=$((x + w / 2)) clicked_left=$x
                 click_at "$clicked_x" $((STRIP_TOP + y + h / 2))
                 break
             fi
-        fi
+        done
+        [ -n "$clicked_x" ] && break
+        wait_for_count "$SCHEDULED" $((scheduled + 1)) 10
     done
     check "the cat was found and clicked" test -n "$clicked_x"
-    check "the click reached the desktop picture beneath the cat" test -n "$(find_window Commands 10)"
-    # The cat may be in its slow phase (over a second of crawling): look until it has gone on.
-    local moved=0
-    for try in $(seq 1 12); do
-        box=$(cat_box_now)
+    # Shots of the strip as fast as the machine gives them until the walk is over, read only then:
+    # on a busy machine reading one takes longer than the cat needs to leave the screen. The cat's
+    # left edge tells how far it went, even as it leaves on the right or hops; the command window's
+    # lower edge reaches into the strip from above, so a box at the strip's top is not the cat.
+    local shots=0
+    end=$((SECONDS + 15))
+    while (($(count_lines "$SCHEDULED") <= scheduled && SECONDS < end)); do
+        shots=$((shots + 1))
+        import -window root -crop "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" +repage \
+            "$scratch/after-click-$shots.ppm" 2>/dev/null
+    done
+    local shot moved=0 seen=0
+    for shot in $(seq 1 "$shots"); do
+        box=$(cat_box_in "$scratch/after-click-$shot.ppm")
         [ -n "$box" ] || continue
         read -r w h x y <<<"$box"
-        moved=$((x + w / 2 - ${clicked_x:-0}))
+        ((h >= 60 && y > 0)) || continue
+        seen=$((seen + 1)) moved=$((x - clicked_left))
         ((moved >= 40)) && break
     done
+    rm -f "$scratch"/after-click-*.ppm
+    check "the cat is seen after the click ($seen of $shots shots)" test "$seen" -ge 1
     check "the cat walks on after the click (moved $moved px)" test "$moved" -ge 40
+    # Looked for only now: on a busy machine the command window may take seconds to come, while
+    # the cat walks on and off the screen.
+    check "the click reached the desktop picture beneath the cat" test -n "$(find_window Commands 10)"
     check "the walk ends normally" wait_for_count "$SCHEDULED" $((scheduled + 1)) 10
     check "the walk was not restarted" test "$(count_lines "$APPEARED")" -eq $((before + 1))
     check "the walk lasted its 6.3 s" \
