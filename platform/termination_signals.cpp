@@ -1,13 +1,13 @@
 #include "platform/termination_signals.h"
 
-#include "platform/callback_guard.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <csignal>
+
+#include "platform/callback_guard.h"
 
 namespace purrl::platform {
 namespace {

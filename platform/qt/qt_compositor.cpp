@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #endif
 
@@ -27,18 +28,41 @@ Display* x_display() {
 
 constexpr const char* BLUR_BEHIND = "_KDE_NET_WM_BLUR_BEHIND_REGION";
 
+// A window's property, read when it has the expected type and format and freed when done: at most
+// `longest` 32-bit units of it, so whatever another program put there stays bounded.
+class Property {
+public:
+    Property(Display* display, Window window, Atom property, Atom type, int format, long longest) {
+        Atom got_type = None;
+        int got_format = 0;
+        unsigned long after = 0;
+        if (XGetWindowProperty(display, window, property, 0, longest, False, type, &got_type, &got_format, &count_,
+                               &after, &data_) != Success)
+            data_ = nullptr;
+        if (got_type != type || got_format != format) count_ = 0;
+    }
+    ~Property() {
+        if (data_) XFree(data_);
+    }
+    Property(const Property&) = delete;
+    Property& operator=(const Property&) = delete;
+
+    unsigned long count() const { return data_ ? count_ : 0; }
+    // Xlib hands format-32 items as longs (Atom, Window) and format-8 items as chars.
+    template <class Item>
+    const Item* items() const {
+        return reinterpret_cast<const Item*>(data_);
+    }
+
+private:
+    unsigned char* data_ = nullptr;
+    unsigned long count_ = 0;
+};
+
 // One window id from a window's property, or None.
 Window window_property(Display* display, Window window, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) != Success || !data)
-        return None;
-    const Window found = type == XA_WINDOW && format == 32 && count == 1 ? *reinterpret_cast<const Window*>(data) : None;
-    XFree(data);
-    return found;
+    const Property found(display, window, property, XA_WINDOW, 32, 1);
+    return found.count() == 1 ? found.items<Window>()[0] : None;
 }
 
 }  // namespace
@@ -52,21 +76,10 @@ bool blur_behind_offered() {
     const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
     const Atom blur = XInternAtom(display, BLUR_BEHIND, True);
     if (supported == None || blur == None) return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    // Bounded: a window manager supports some hundreds of things at most.
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format,
-                           &count, &after, &data) != Success || !data)
-        return false;
-    bool found = false;
-    if (type == XA_ATOM && format == 32) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == blur;
-    }
-    XFree(data);
-    return found;
+    // A window manager supports some hundreds of things at most.
+    const Property atoms(display, DefaultRootWindow(display), supported, XA_ATOM, 32, 4096);
+    const Atom* first = atoms.items<Atom>();
+    return std::find(first, first + atoms.count(), blur) != first + atoms.count();
 #else
     return false;
 #endif
@@ -97,17 +110,9 @@ std::string window_manager_name() {
     // has gone does not exist any more (Qt ignores the error) or no longer does.
     const Window own = window_property(display, DefaultRootWindow(display), check);
     if (own == None || window_property(display, own, check) != own) return {};
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    // Bounded: a name, not a text.
-    if (XGetWindowProperty(display, own, name, 0, 64, False, utf8, &type, &format, &count, &after, &data) != Success ||
-        !data)
-        return {};
-    std::string found = type == utf8 && format == 8 ? std::string(reinterpret_cast<const char*>(data), count) : "";
-    XFree(data);
-    return found;
+    // A name, not a text.
+    const Property found(display, own, name, utf8, 8, 64);
+    return std::string(found.items<char>(), found.count());
 #else
     return {};
 #endif

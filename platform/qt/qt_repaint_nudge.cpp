@@ -1,12 +1,12 @@
 #include "platform/qt/qt_repaint_nudge.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 #include <string>
 
 #include "platform/qt/qt_compositor.h"
 #include "platform/qt/qt_session.h"
+#include "platform/qt/qt_view_piece.h"
 
 namespace purrl::platform::qt {
 namespace {
@@ -21,26 +21,6 @@ constexpr int CHECKS = 20;
 // Weston pairs a new X window with its surface in its own time: keep drawing for a while.
 constexpr int REPEAT_MS = 16;
 constexpr int REPEATS = 20;
-
-class ClearPixel final : public QWidget {
-public:
-    ClearPixel() {
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                       Qt::X11BypassWindowManagerHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus |
-                       Qt::WindowTransparentForInput);
-        setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_X11DoNotAcceptFocus);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
-    }
-};
 
 }  // namespace
 
@@ -75,7 +55,8 @@ void RepaintNudge::start_if_needed() {
     if (name != "Weston WM") return;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    pixel_ = new ClearPixel;
+    // A piece with no view to show: clear, unmanaged and never in the pointer's way.
+    pixel_ = new ViewPiece;
     pixel_->setGeometry(QRect(screen->geometry().topLeft(), QSize(1, 1)));
     pixel_->show();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // A native window of its own for one view of another window: it stands where the view is on the
-// screen and paints the view (and what lies in it) from the view itself. Clear, above everything,
-// unmanaged, never focused and never meant for the pointer.
+// screen and paints the view (and what lies in it) from the view itself; without one it stays
+// clear. Clear, above everything, unmanaged, never focused and never meant for the pointer.
 
 #include <QPointer>
 #include <QRect>

@@ -99,6 +99,10 @@ start_weston() {
 # Runs a command as a program of the session.
 in_session() { env "${SESSION_ENV[@]}" "$@"; }
 
+# How many 1x1 windows of ours stand at the screen's top-left corner: the pixel that gets Weston to
+# repaint, there under Weston only.
+repaint_pixels() { in_session xwininfo -root -children 2>/dev/null | grep -c '"purrl": ("purrl" "purrl")  1x1+0+0 '; }
+
 wait_for_x_server() {
     local end=$((SECONDS + 30))
     while ((SECONDS < end)); do

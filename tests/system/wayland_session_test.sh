@@ -156,7 +156,7 @@ session_walk() {
     check_walk
     check "the walk ends and the next one is scheduled" wait_for_count "$SCHEDULED" 1 10
     check "nothing of ours stays on the screen between walks (only Weston needs a pixel there)" \
-        test "$(in_session xwininfo -root -children 2>/dev/null | grep -c '"purrl": ("purrl" "purrl")  1x1+0+0 ')" -eq 0
+        test "$(repaint_pixels)" -eq 0
 
     echo "clicks during further walks (lowest settings-window row: $lowest):"
     click_around_walks "$lowest" 1

@@ -49,8 +49,7 @@ PURRL_PID=$!
 remember $PURRL_PID
 SESSION_PIDS+=("$PURRL_PID")
 check "the first walk ends" wait_for_count "$SCHEDULED" 1 30
-pixel=$(in_session xwininfo -root -children 2>/dev/null | grep -c '"purrl": ("purrl" "purrl")  1x1+0+0 ')
-check "one clear pixel of ours stays at the screen's top-left corner" test "$pixel" -eq 1
+check "one clear pixel of ours stays at the screen's top-left corner" test "$(repaint_pixels)" -eq 1
 sleep 0.5
 shoot "$scratch/reference-full.png"
 cat_rows "$scratch/reference-full.png" "$scratch/reference.png"
