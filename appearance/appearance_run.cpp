@@ -34,10 +34,7 @@ void Purrl::startAnimation() {
         _make_cat_views();
         _play_random_cat_sound();
 
-        // The walk's time starts only now: building the panel and starting the first sound is not part of it.
-        started_at = platform_.monotonic_now();
-        next_sound_at = started_at + random_.uniform(SOUND_GAP_MIN_SECONDS, SOUND_GAP_MAX_SECONDS);
-
+        const double first_sound_gap = random_.uniform(SOUND_GAP_MIN_SECONDS, SOUND_GAP_MAX_SECONDS);
         _make_pace_plan();  // first: the jumps keep out of its slow phase
         jump_plan = _make_jump_plan();
 
@@ -46,6 +43,11 @@ void Purrl::startAnimation() {
         _compose_frame(0.0);
         panel->order_front_regardless();
 
+        // The walk's time starts only now: building and showing the panel and starting the first sound
+        // are not part of it (on a busy desktop showing the panel alone can take a frame or more,
+        // which the first tick would otherwise skip, and the start record would come late).
+        started_at = platform_.monotonic_now();
+        next_sound_at = started_at + first_sound_gap;
         timer = platform_.schedule_timer(FRAME_INTERVAL, true, [this] { tick(); });
         log::info(ui_text("고양이 등장", "Cat appearance started"));
     } catch (...) {

@@ -238,7 +238,14 @@ wait_for_exit() {
 
 # ---- pictures of the screen
 
-shoot() { import -window root "$1" 2>/dev/null; }
+# Pictures are read from the screen's framebuffer file (screen.py): no round trip to the X server.
+SCREEN_PY="$(dirname "${BASH_SOURCE[0]}")/screen.py"
+screen_py() { /usr/bin/python3 "$SCREEN_PY" "$@"; }
+
+shoot() { screen_py shot "$1"; }
+
+# A picture of the bottom strip alone.
+shoot_strip() { screen_py shot "$1" "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}"; }
 
 # The bottom strip of a screenshot, where the overlay lies.
 bottom_strip() {
@@ -314,75 +321,28 @@ wait_for_overlay() {
 # The bottom strip of the screen as it is now, without the overlay: the reference for the masks.
 shoot_reference_strip() {
     shoot "$scratch/reference-full.png"
-    bottom_strip "$scratch/reference-full.png" "$scratch/reference.png"
+    shoot_strip "$scratch/reference.png"
 }
 
-# Screenshots of the bottom strip while a walk goes on: takes shots for the given number of seconds
-# (files walk-1.png and on, their times in walk-times), then measures each against the reference.
-# One line per shot in $scratch/walk.txt:
+# Screenshots of the bottom strip while a walk goes on: as often as the strip changes for the given
+# number of seconds (files walk-1.ppm and on, their times in walk-times), measured against the
+# reference only once the watching is over. One line per shot in $scratch/walk.txt:
 #   shot seconds whole_w whole_h whole_x whole_y | cat_w cat_h cat_x cat_y | bubble_w bubble_h bubble_x bubble_y | ink
 # with "-" for what a shot does not show; "ink" is the spread of brightness inside the bubble (text
-# makes it large, an empty bubble leaves it near 0).
+# makes it large, an empty bubble leaves it near 0). The difference masks are left in
+# walk-mask-N.pgm.
 watch_walk() {
-    local seconds=$1 start
-    start=$(now)
-    local n=0 end
-    end=$(calc "$start + $seconds")
-    : >"$scratch/walk-times"
-    while between "$(now)" 0 "$end"; do
-        n=$((n + 1))
-        echo "$(calc "$(now) - $start")" >>"$scratch/walk-times"
-        shoot "$scratch/walk-full-$n.png"
-    done
-    : >"$scratch/walk.txt"
-    local i
-    for ((i = 1; i <= n; i++)); do
-        measure_shot "$i" "$(sed -n "${i}p" "$scratch/walk-times")" >>"$scratch/walk.txt"
-    done
+    rm -f "$scratch"/walk-*.ppm "$scratch"/walk-mask-*.pgm
+    screen_py watch "$1" "$scratch" "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" >/dev/null
+    measure_walk
 }
 
-measure_shot() {
-    local i=$1 at=$2
-    local strip="$scratch/walk-$i.png" mask="$scratch/walk-mask-$i.png"
-    bottom_strip "$scratch/walk-full-$i.png" "$strip"
-    difference_mask "$scratch/reference.png" "$strip" "$mask"
-    local whole cat="- - - -" bubble="- - - -" ink=-
-    whole=$(white_box "$mask")
-    [ -n "$whole" ] || whole="- - - -"
-    local runs
-    mapfile -t runs < <(white_row_runs "$mask")
-    local count=${#runs[@]}
-    if ((count >= 1)); then
-        local first last
-        read -r first last <<<"${runs[count - 1]}"
-        cat=$(box_of_rows "$mask" "$first" "$last")
-    fi
-    if ((count >= 2)); then
-        local first last
-        read -r first last <<<"${runs[count - 2]}"
-        bubble=$(box_of_rows "$mask" "$first" "$last")
-        ink=$(bubble_ink "$strip" $bubble)
-    fi
-    echo "$i $at $whole | $cat | $bubble | $ink"
+measure_walk() {
+    screen_py measure "$scratch/reference.png" "$scratch" >"$scratch/walk.txt"
+    # Every watch's table, kept for a look (PURRL_TEST_KEEP).
+    { echo "== watch $((++WATCHES))"; cat "$scratch/walk.txt"; } >>"$scratch/watches.txt"
 }
-
-# The box of the white pixels of a mask between two rows, as "width height x y" in the mask.
-box_of_rows() {
-    local mask=$1 first=$2 last=$3
-    local w h x y
-    read -r w h x y <<<"$(box_in "$mask" -crop "${SCREEN_WIDTH}x$((last - first + 1))+0+$first" +repage)"
-    [ -n "$w" ] || { echo "- - - -"; return; }
-    echo "$w $h $x $((y + first))"
-}
-
-# The spread of brightness inside a bubble, away from its rim and shadow.
-bubble_ink() {
-    local strip=$1 w=$2 h=$3 x=$4 y=$5
-    local margin=14
-    if ((w <= 2 * margin + 4 || h <= 2 * margin - 8)); then echo 0; return; fi
-    convert "$strip" -crop "$((w - 2 * margin))x$((h - 2 * margin + 12))+$((x + margin))+$((y + margin - 6))" +repage \
-        -colorspace gray -format '%[fx:standard_deviation]' info: 2>/dev/null || echo 0
-}
+WATCHES=0
 
 # Runs awk over the shots of watch_walk; fields: 1 shot, 2 seconds, 3-6 whole box, 8-11 cat box,
 # 13-16 bubble box, 18 ink.
@@ -398,8 +358,11 @@ check_walk() {
         $8 != "-" && $11 + $9 >= '"$floor"' - 4 && $11 + $9 <= '"$floor"' + 1 && $9 >= 60 { ok = 1 } END { exit !ok }'
     # A shot in the first tenth of a second may still show the cat where it is first placed, at the
     # strip's left edge, before the first frame moves it to its start beyond that edge.
+    # Shots are taken as often as the screen changes, so some catch the bubble alone, fading out
+    # after the cat has left (its tail may even make a run of rows of its own): only a box as
+    # tall as a crouching cat (the bubble is at most about 80 pixels) tells where the cat is.
     check "the cat walks from left to right" walk_awk '
-        $8 != "-" && $2 >= 0.1 { c = $10 + $8 / 2; if (n == 0) first = c; else if (c < last - 12) back = 1; last = c; n++ }
+        $8 != "-" && $2 >= 0.1 && $9 >= 85 { c = $10 + $8 / 2; if (n == 0) first = c; else if (c < last - 12) back = 1; last = c; n++ }
         END { exit !(n >= 2 && !back && last - first >= 200) }'
     check "a bubble floats above the cat" walk_awk '
         $8 != "-" && $13 != "-" { c = $10 + $8 / 2; if ($16 + $14 <= $11 && $15 <= c && c <= $15 + $13) ok = 1 }
@@ -411,20 +374,8 @@ check_walk() {
 
 # The cat's box in one fresh screenshot, as "width height x y" in the bottom strip, or nothing.
 cat_box_now() {
-    shoot "$scratch/now-full.png"
-    bottom_strip "$scratch/now-full.png" "$scratch/now.png"
-    cat_box_in "$scratch/now.png"
-}
-
-# The same for a shot of the bottom strip taken earlier.
-cat_box_in() {
-    difference_mask "$scratch/reference.png" "$1" "$scratch/now-mask.png"
-    local last
-    last=$(white_row_runs "$scratch/now-mask.png" | tail -n 1)
-    [ -n "$last" ] || return 0
-    local box
-    box=$(box_of_rows "$scratch/now-mask.png" $last)
-    [ "$box" = "- - - -" ] || echo "$box"
+    shoot_strip "$scratch/now.ppm"
+    screen_py box "$scratch/now.ppm" "$scratch/reference.png" last-run
 }
 
 # A click on the walking cat must reach the desktop picture beneath it (which opens its command
@@ -469,27 +420,25 @@ check_click_through() {
         wait_for_count "$SCHEDULED" $((scheduled + 1)) 10
     done
     check "the cat was found and clicked" test -n "$clicked_x"
-    # Shots of the strip as fast as the machine gives them until the walk is over, read only then:
-    # on a busy machine reading one takes longer than the cat needs to leave the screen. The cat's
+    # Shots of the strip as often as it changes until the walk is over, measured only then: on a
+    # busy machine measuring one takes longer than the cat needs to leave the screen. The cat's
     # left edge tells how far it went, even as it leaves on the right or hops; the command window's
     # lower edge reaches into the strip from above, so a box at the strip's top is not the cat.
-    local shots=0
-    end=$((SECONDS + 15))
-    while (($(count_lines "$SCHEDULED") <= scheduled && SECONDS < end)); do
-        shots=$((shots + 1))
-        import -window root -crop "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" +repage \
-            "$scratch/after-click-$shots.ppm" 2>/dev/null
-    done
-    local shot moved=0 seen=0
-    for shot in $(seq 1 "$shots"); do
-        box=$(cat_box_in "$scratch/after-click-$shot.ppm")
-        [ -n "$box" ] || continue
-        read -r w h x y <<<"$box"
+    local watcher shots
+    screen_py watch 15 "$scratch" "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" >/dev/null &
+    watcher=$!
+    wait_for_count "$SCHEDULED" $((scheduled + 1)) 15
+    kill -TERM "$watcher" 2>/dev/null
+    wait "$watcher" 2>/dev/null
+    measure_walk
+    shots=$(wc -l <"$scratch/walk.txt")
+    local moved=0 seen=0
+    while read -r _ _ _ _ _ _ _ w h x y _; do
+        [ "$w" != "-" ] || continue
         ((h >= 60 && y > 0)) || continue
         seen=$((seen + 1)) moved=$((x - clicked_left))
         ((moved >= 40)) && break
-    done
-    rm -f "$scratch"/after-click-*.ppm
+    done <"$scratch/walk.txt"
     check "the cat is seen after the click ($seen of $shots shots)" test "$seen" -ge 1
     check "the cat walks on after the click (moved $moved px)" test "$moved" -ge 40
     # Looked for only now: on a busy machine the command window may take seconds to come, while
@@ -590,6 +539,27 @@ shoot_card_area() {
 click_card() {
     card_point "$@"
     click_at "$POINT_X" "$POINT_Y"
+}
+
+# Waits until the settings window stands still on the screen: placed, drawn and no longer changing
+# for a moment, so that a click lands on the control it aims at.
+settings_window_settled() {
+    window_geometry "$SETTINGS_WINDOW"
+    SETTINGS_X=$X SETTINGS_Y=$Y SETTINGS_WIDTH=$WIDTH SETTINGS_HEIGHT=$HEIGHT
+    screen_py settled "${SETTINGS_WIDTH}x${SETTINGS_HEIGHT}+${SETTINGS_X}+${SETTINGS_Y}" 0.3 10
+}
+
+# Types a volume into the settings window's field and commits it: a click on the field, then the
+# keys once the window holds the keyboard focus (keys sent before would go elsewhere).
+type_volume() {
+    settings_window_settled
+    click_card 292 75 44 24
+    local end=$((SECONDS + 10))
+    until [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$SETTINGS_WINDOW" ] || ((SECONDS >= end)); do
+        sleep 0.05
+    done
+    xdotool key ctrl+a type "$1"
+    xdotool key Return
 }
 
 # The stored volume, or nothing when none is stored.

@@ -127,9 +127,7 @@ check "the settings window shows" wait_for_settings_window purrl
 check "the first appearance starts" wait_for_count "$APPEARED" 1 15
 check "the start says the volume will not be kept" \
     wait_for_line "$LOG" " ERROR 저장된 음량을 쓸 수 없어 이번 실행 동안만 음량을 기억합니다: $HOME/.config/Purrl/Purrl.conf: is a folder, not a file$" 5
-click_card 292 75 44 24
-xdotool key ctrl+a type 25
-xdotool key Return
+type_volume 25
 check "typing a volume that cannot be stored logs one error naming the file and the reason" \
     wait_for_line "$LOG" " ERROR 음량을 저장하지 못했습니다: $HOME/.config/Purrl/Purrl.conf: is a folder, not a file$" 5
 check "once" test "$(count_lines ' ERROR 음량을 저장하지 못했습니다')" -eq 1
@@ -179,9 +177,7 @@ for home in relhome ''; do
     PURRL_PID=$!
     remember $PURRL_PID
     check "with HOME='$home' the settings window shows" wait_for_settings_window purrl
-    click_card 292 75 44 24
-    xdotool key ctrl+a type 25
-    xdotool key Return
+    type_volume 25
     check "the volume is stored in the account's home" \
         wait_for_line "$stand_in/.config/Purrl/Purrl.conf" '^catSoundVolume=0.25$' 5
     check "nothing is made under the current folder" test -z "$(ls -A "$workdir")"

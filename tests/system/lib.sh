@@ -30,12 +30,17 @@ start_display() {
     local fifo="$scratch/displayfd"
     rm -f "$fifo"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    # The screen's pixels live in a file the tests read directly (tests/system/screen.py).
+    local framebuffer
+    framebuffer=$(mktemp -d "$scratch/framebuffer-XXXX")
+    # No pointer drawn into the pictures (the X server's own screenshots never held it).
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -fbdir "$framebuffer" -nocursor -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     X_SERVER_PID=$!
     remember $X_SERVER_PID
     local number
     read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; exit 1; }
     export DISPLAY=":$number"
+    export PURRL_TEST_FB="$framebuffer/Xvfb_screen0"
 }
 
 # A fresh home and resource root for one run of the program; assets come from the source tree.

@@ -9,6 +9,10 @@
     picture_measures.py legs-differ A B
         The mean difference between two such lists of numbers.
 
+    picture_measures.py widest-legs-difference FILE
+        The number of lines "walk shot | slices" in a file and the largest such difference
+        between two shots of the same walk.
+
     picture_measures.py edge-width PICTURE W H X Y SIDE
         How many pixels the screen takes to go from the background to the dark outline of the cat
         whose box is given, across its left and right edges (SIDE is "outline"), or from the
@@ -29,6 +33,27 @@ MIN_CONTRAST = 60
 
 def gray(picture, w, h, x, y):
     """The rows of an area of a picture as lists of 0..255 brightness values."""
+    with open(picture, "rb") as file:
+        data = file.read()
+    if data[:2] == b"P5":
+        # A grey map (the tests' difference masks) is read here; anything else through convert.
+        fields, at = [], 2
+        while len(fields) < 3:
+            while data[at:at + 1].isspace():
+                at += 1
+            end = at
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(int(data[at:end]))
+            at = end
+        width, height = fields[0], fields[1]
+        pixels = data[at + 1:]
+        rows = []
+        for row in range(y, y + h):
+            inside = 0 <= row < height
+            rows.append([pixels[row * width + column] if inside and 0 <= column < width else 0
+                         for column in range(x, x + w)])
+        return rows
     raw = subprocess.run(
         ["convert", picture, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "gray", "-depth", "8", "gray:-"],
         check=True, capture_output=True).stdout
@@ -45,6 +70,10 @@ def legs(mask, w, h, x, y):
         part = covered[i * w // SLICES:max((i + 1) * w // SLICES, i * w // SLICES + 1)]
         slices.append(sum(part) / len(part))
     return slices
+
+
+def legs_differ(a, b):
+    return sum(abs(p - q) for p, q in zip(a, b)) / len(a)
 
 
 def crossing_width(values, start, step):
@@ -128,7 +157,17 @@ def main():
     elif command == "legs-differ":
         a = [float(v) for v in sys.argv[2].split()]
         b = [float(v) for v in sys.argv[3].split()]
-        print(f"{sum(abs(p - q) for p, q in zip(a, b)) / len(a):.3f}")
+        print(f"{legs_differ(a, b):.3f}")
+    elif command == "widest-legs-difference":
+        # Lines "walk shot | slices": the largest difference between two shots of one walk.
+        shots = []
+        with open(sys.argv[2]) as lines:
+            for line in lines:
+                head, _, slices = line.partition("|")
+                shots.append((head.split()[0], [float(v) for v in slices.split()]))
+        widest = max((legs_differ(a, b) for i, (walk, a) in enumerate(shots)
+                      for other, b in shots[i + 1:] if walk == other), default=0)
+        print(f"{len(shots)} {widest:.3f}")
     elif command == "edge-width":
         w, h, x, y = (int(v) for v in sys.argv[3:7])
         measure = outline_widths if sys.argv[7] == "outline" else text_widths

@@ -23,9 +23,7 @@ check "the first appearance starts" wait_for_count "$APPEARED" 1 15
 
 # The volume: typed into the field.
 shoot_card_area 118 75 240 24 "$scratch/volume-70.png"
-click_card 292 75 44 24
-xdotool key ctrl+a type 25
-xdotool key Return
+type_volume 25
 check "typing 25 and Return stores 0.25" wait_for_volume 'v == 0.25'
 shoot_card_area 118 75 240 24 "$scratch/volume-25.png"
 check "the slider and field show the new volume" not_same "$scratch/volume-70.png" "$scratch/volume-25.png"
@@ -48,9 +46,7 @@ check "the knob dragged past the right end stores 1" wait_for_volume 'v == 1'
 xdotool mousemove $((track_left + track_span)) "$POINT_Y" sleep 0.2 mousedown 1 \
     mousemove $((track_left + track_span / 2)) "$POINT_Y" sleep 0.1 mousemove $((track_left - 40)) "$POINT_Y" sleep 0.1 mouseup 1
 check "the knob dragged past the left end stores 0" wait_for_volume 'v == 0'
-click_card 292 75 44 24
-xdotool key ctrl+a type 40
-xdotool key Return
+type_volume 40
 check "typing 40 stores 0.4" wait_for_volume 'v == 0.4'
 xdotool key Tab  # leave the field, so no caret blinks in it
 

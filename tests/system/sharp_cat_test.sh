@@ -31,7 +31,7 @@ while read -r shot _ _ _ _ _ _ w h x y _ bw bh bx by _ ink; do
     [ "$w" != "-" ] && [ "$bw" != "-" ] || continue
     ((x > 8 && x + w < SCREEN_WIDTH - 8 && y + h >= FLOOR_ROW - 6)) || continue
     awk -v i="$ink" 'BEGIN { exit !(i > 0.04) }' || continue
-    strip="$scratch/walk-$shot.png"
+    strip="$scratch/walk-$shot.ppm"
     read -r outline outline_rows <<<"$(python3 "$measures" edge-width "$strip" "$w" "$h" "$x" "$y" outline)"
     # The text, well inside the bubble's rounded rim.
     margin=$((18 * SCALE))

@@ -7,31 +7,29 @@ start_desktop
 shoot_reference_strip
 
 # The legs of every shot in which the whole cat is on the screen and on the ground (the walking
-# bob and the dip after a landing move it a few pixels; a hop lifts it far more), one line each:
+# bob and the dip after a landing move it a few pixels; a hop lifts it far more), in its natural
+# proportions: within 4 % of the walk's median width and height (the crouch before a hop and the
+# squash after it stretch the picture, which moves its legs across the box whether they step or
+# not), one line each:
 #   shot | the leg band's 48 slices
 legs_of_walk() {
     local shot w h x y
+    awk '$8 != "-" && $8 >= 120 && $10 > 0 && $10 + $8 < '"$SCREEN_WIDTH"' &&
+        $11 + $9 >= '"$FLOOR_ROW"' - 6 && $11 + $9 <= '"$FLOOR_ROW"' + 8 { print }' "$scratch/walk.txt" >"$scratch/grounded.txt"
+    local median_w median_h
+    median_w=$(awk '{ print $8 }' "$scratch/grounded.txt" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] + 0 }')
+    median_h=$(awk '{ print $9 }' "$scratch/grounded.txt" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] + 0 }')
     while read -r shot _ _ _ _ _ _ w h x y _; do
-        [ "$w" != "-" ] || continue
-        ((w >= 120 && x > 0 && x + w < SCREEN_WIDTH && y + h >= FLOOR_ROW - 6 && y + h <= FLOOR_ROW + 8)) || continue
-        echo "$shot | $(python3 "$measures" legs "$scratch/walk-mask-$shot.png" "$w" "$h" "$x" "$y")"
-    done <"$scratch/walk.txt"
+        awk -v w="$w" -v h="$h" -v mw="$median_w" -v mh="$median_h" \
+            'BEGIN { exit !(w >= 0.96 * mw && w <= 1.04 * mw && h >= 0.96 * mh && h <= 1.04 * mh) }' || continue
+        echo "$shot | $(python3 "$measures" legs "$scratch/walk-mask-$shot.pgm" "$w" "$h" "$x" "$y")"
+    done <"$scratch/grounded.txt"
 }
 
-# The largest difference between the legs of any two lines of one walk, in a file of lines
-# "walk shot | slices": each walk may bring another cat.
+# The number of lines and the largest difference between the legs of any two lines of one walk, in
+# a file of lines "walk shot | slices": each walk may bring another cat.
 widest_leg_difference() {
-    local -a lines
-    mapfile -t lines <"$1"
-    local i j widest=0 d
-    for ((i = 0; i < ${#lines[@]}; i++)); do
-        for ((j = i + 1; j < ${#lines[@]}; j++)); do
-            [ "${lines[i]%% *}" = "${lines[j]%% *}" ] || continue
-            d=$(python3 "$measures" legs-differ "${lines[i]#*| }" "${lines[j]#*| }")
-            widest=$(awk -v a="$widest" -v b="$d" 'BEGIN { print (b > a) ? b : a }')
-        done
-    done
-    echo "${#lines[@]} $widest"
+    python3 "$measures" widest-legs-difference "$1"
 }
 
 # Starts Purrl on the home as it stands and watches its walks, the unlock signal bringing one after

@@ -1,0 +1,322 @@
+#!/usr/bin/python3
+"""The private X screen as the tests see it, read from the memory-mapped framebuffer that Xvfb keeps
+in a file (its -fbdir option; the file is named by PURRL_TEST_FB). A read costs no round trip to the
+X server, so a busy machine does not slow the watching down, and a walk can be shot many times a
+second and measured only after it is over.
+
+    screen.py shot OUT [WxH+X+Y]
+        One picture of the screen (or of an area of it), as PNG or PPM by OUT's name.
+
+    screen.py watch SECONDS DIR [WxH+X+Y]
+        Pictures of an area for a number of seconds, as often as they change (at most every
+        MIN_INTERVAL), saved as DIR/walk-N.ppm with their times since the start in DIR/walk-times.
+
+    screen.py measure REFERENCE DIR
+        Measures every picture of a watch against the reference picture of the same area: one line
+        per shot, as desktop_lib.sh's watch_walk describes, and DIR/walk-mask-N.pgm, white where the
+        shot differs from the reference.
+
+    screen.py first-paints REFERENCE WxH+X+Y SECONDS [KEEP]
+        Prints "ready" once it watches the X screen for new windows; from the first override-redirect
+        window mapped on, reads the area as fast as it can for a number of seconds. Prints for each
+        picture that differs from the one before and from the reference "t w h x y runs": when it
+        was taken (seconds since the epoch), the box of what differs and its number of runs of
+        rows; "none" when nothing showed. With KEEP, the pictures too, as KEEP-N.ppm.
+
+    screen.py settled WxH+X+Y SECONDS TIMEOUT
+        Waits until an area has not changed for a number of seconds; fails after TIMEOUT seconds.
+
+    screen.py box PICTURE REFERENCE [last-run]
+        The box "w h x y" of what differs between two pictures (with "last-run", only the lowest
+        run of rows that differ: the cat below its bubble); nothing when nothing differs.
+
+The measures are ImageMagick's, as the tests took them before: a pixel differs when its colour is
+further than 6 % of full scale from the reference's in one of its channels (compare -fuzz 6%), and a bubble's ink is the
+standard deviation of its grey levels, from 0 to 1.
+"""
+
+import mmap
+import os
+import signal
+import struct
+import sys
+import time
+import zlib
+
+import numpy as np
+
+FUZZ = 0.06
+MIN_INTERVAL = 0.02
+# A read that meets the server in the middle of drawing differs from the next one: read again.
+STABLE_TRIES = 4
+
+
+class Screen:
+    def __init__(self, path=None):
+        path = path or os.environ["PURRL_TEST_FB"]
+        with open(path, "rb") as file:
+            self.map = mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ)
+        header = struct.unpack(">25I", self.map[:100])
+        header_size, depth, self.width, self.height = header[0], header[3], header[4], header[5]
+        bits_per_pixel, self.stride, ncolors = header[11], header[12], header[19]
+        if bits_per_pixel != 32 or depth != 24 or header[7] != 0:
+            raise SystemExit(f"unexpected framebuffer format: {bits_per_pixel} bpp, depth {depth}")
+        self.offset = header_size + ncolors * 12
+        self.pixels = np.frombuffer(self.map, dtype=np.uint8, count=self.stride * self.height, offset=self.offset)
+        self.pixels = self.pixels.reshape(self.height, self.stride)[:, : self.width * 4].reshape(self.height, self.width, 4)
+
+    def area(self, box=None):
+        w, h, x, y = box or (self.width, self.height, 0, 0)
+        return self.pixels[y : y + h, x : x + w, 2::-1]  # BGRX in memory
+
+    def read(self, box=None):
+        """A copy of an area, read until two reads in a row agree."""
+        view = self.area(box)
+        last = view.copy()
+        for _ in range(STABLE_TRIES):
+            now = view.copy()
+            if np.array_equal(now, last):
+                return now
+            last = now
+        return last
+
+
+def parse_box(text):
+    size, _, rest = text.partition("+")
+    w, h = size.split("x")
+    x, y = rest.split("+")
+    return int(w), int(h), int(x), int(y)
+
+
+def write_picture(path, rgb):
+    rgb = np.ascontiguousarray(rgb, dtype=np.uint8)
+    if path.endswith(".ppm") or path.endswith(".pgm"):
+        kind = b"P5" if rgb.ndim == 2 else b"P6"
+        with open(path, "wb") as out:
+            out.write(b"%s\n%d %d\n255\n" % (kind, rgb.shape[1], rgb.shape[0]))
+            out.write(rgb.tobytes())
+        return
+    height, width = rgb.shape[:2]
+    colour = 2 if rgb.ndim == 3 else 0
+    rows = rgb.reshape(height, -1)
+    raw = np.zeros((height, rows.shape[1] + 1), dtype=np.uint8)
+    raw[:, 1:] = rows
+    chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour, 0, 0, 0)))
+        out.write(chunk(b"IDAT", zlib.compress(raw.tobytes(), 1)))
+        out.write(chunk(b"IEND", b""))
+
+
+def read_picture(path):
+    """A PPM or PGM as written here, or any picture ImageMagick reads, as an array of 8-bit RGB
+    (or grey, for a PGM)."""
+    with open(path, "rb") as file:
+        data = file.read()
+    if data[:2] in (b"P5", b"P6"):
+        fields, at = [], 2
+        while len(fields) < 3:
+            while data[at : at + 1].isspace():
+                at += 1
+            end = at
+            while not data[end : end + 1].isspace():
+                end += 1
+            fields.append(int(data[at:end]))
+            at = end
+        width, height, _ = fields
+        if data[:2] == b"P5":
+            return np.frombuffer(data, dtype=np.uint8, count=width * height, offset=at + 1).reshape(height, width)
+        return np.frombuffer(data, dtype=np.uint8, count=width * height * 3, offset=at + 1).reshape(height, width, 3)
+    import subprocess
+
+    out = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+    tmp = path + ".read.ppm"
+    with open(tmp, "wb") as file:
+        file.write(out)
+    try:
+        return read_picture(tmp)
+    finally:
+        os.remove(tmp)
+
+
+def difference(reference, shot):
+    # As ImageMagick's compare with -fuzz: a pixel differs when one of its channels does.
+    delta = np.abs(reference.astype(np.int16) - shot.astype(np.int16)).max(axis=2)
+    return delta > FUZZ * 255.0
+
+
+def box_of(mask):
+    rows = np.flatnonzero(mask.any(axis=1))
+    if rows.size == 0:
+        return None
+    cols = np.flatnonzero(mask.any(axis=0))
+    return int(cols[-1] - cols[0] + 1), int(rows[-1] - rows[0] + 1), int(cols[0]), int(rows[0])
+
+
+def row_runs(mask):
+    rows = mask.any(axis=1)
+    runs, start = [], None
+    for row, white in enumerate(rows):
+        if white and start is None:
+            start = row
+        if not white and start is not None:
+            runs.append((start, row - 1))
+            start = None
+    if start is not None:
+        runs.append((start, len(rows) - 1))
+    return runs
+
+
+def box_of_rows(mask, first, last):
+    box = box_of(mask[first : last + 1])
+    if box is None:
+        return None
+    w, h, x, y = box
+    return w, h, x, y + first
+
+
+def ink(strip, box, margin=14):
+    w, h, x, y = box
+    if w <= 2 * margin + 4 or h <= 2 * margin - 8:
+        return 0.0
+    area = strip[y + margin - 6 : y + h - margin + 6, x + margin : x + w - margin].astype(np.float64) / 255.0
+    if area.size == 0:
+        return 0.0
+    # ImageMagick's grey: Rec. 709 luma of the sRGB values as they are.
+    grey = area[..., 0] * 0.212656 + area[..., 1] * 0.715158 + area[..., 2] * 0.072186
+    return float(grey.std())
+
+
+def describe(box):
+    return "- - - -" if box is None else "%d %d %d %d" % box
+
+
+def measure(reference, shot):
+    """whole | cat | bubble | ink, as one line of watch_walk's table, and the mask."""
+    mask = difference(reference, shot)
+    runs = row_runs(mask)
+    cat = box_of_rows(mask, *runs[-1]) if runs else None
+    bubble = box_of_rows(mask, *runs[-2]) if len(runs) >= 2 else None
+    spread = "-" if bubble is None else "%g" % round(ink(shot, bubble), 6)
+    return f"{describe(box_of(mask))} | {describe(cat)} | {describe(bubble)} | {spread}", mask
+
+
+def watch(seconds, folder, box):
+    # Ended early by the caller: the shots so far stand, with their times.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    screen = Screen()
+    start = time.monotonic()
+    end = start + seconds
+    last = None
+    n = 0
+    with open(os.path.join(folder, "walk-times"), "w") as times:
+        while True:
+            now = time.monotonic()
+            if now >= end:
+                break
+            shot = screen.read(box)
+            if last is None or not np.array_equal(shot, last):
+                n += 1
+                write_picture(os.path.join(folder, f"walk-{n}.ppm"), shot)
+                times.write("%.3f\n" % (now - start))
+                times.flush()
+                last = shot
+            pause = MIN_INTERVAL - (time.monotonic() - now)
+            if pause > 0:
+                time.sleep(pause)
+    print(n)
+
+
+def wait_for_override_redirect_map():
+    """Blocks until some client maps an override-redirect window, after saying "ready"."""
+    import ctypes
+
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise SystemExit("cannot open the display")
+    substructure_notify, map_notify = 1 << 19, 19
+    x11.XSelectInput(display, x11.XDefaultRootWindow(display), substructure_notify)
+    x11.XSync(display, 0)
+    print("ready", flush=True)
+    event = (ctypes.c_long * 24)()
+    while True:
+        x11.XNextEvent(display, event)
+        raw = bytes(event)
+        # XMapEvent: type, serial, send_event, display, event, window, override_redirect.
+        if struct.unpack_from("i", raw, 0)[0] == map_notify and struct.unpack_from("i", raw, 48)[0]:
+            return
+
+
+def first_paints(reference, box, seconds, keep=None):
+    screen = Screen()
+    wait_for_override_redirect_map()
+    end = time.monotonic() + seconds
+    paints, last = [], None
+    while time.monotonic() < end:
+        taken_at = time.time()
+        shot = screen.read(box)
+        if last is not None and np.array_equal(shot, last):
+            continue
+        last = shot
+        mask = difference(reference, shot)
+        if not mask.any():
+            continue
+        w, h, x, y = box_of(mask)
+        paints.append(f"{taken_at:.3f} {w} {h} {x} {y} {len(row_runs(mask))}")
+        if keep:
+            write_picture(f"{keep}-{len(paints)}.ppm", shot)
+    print("\n".join(paints) if paints else "none")
+
+
+def main(args):
+    command = args[0]
+    if command == "shot":
+        screen = Screen()
+        write_picture(args[1], screen.read(parse_box(args[2]) if len(args) > 2 else None))
+    elif command == "watch":
+        watch(float(args[1]), args[2], parse_box(args[3]) if len(args) > 3 else None)
+    elif command == "measure":
+        reference = read_picture(args[1])
+        folder = args[2]
+        times = open(os.path.join(folder, "walk-times")).read().split()
+        for i, at in enumerate(times, start=1):
+            line, mask = measure(reference, read_picture(os.path.join(folder, f"walk-{i}.ppm")))
+            write_picture(os.path.join(folder, f"walk-mask-{i}.pgm"), mask.astype(np.uint8) * 255)
+            print(f"{i} {at} {line}")
+    elif command == "first-paints":
+        first_paints(read_picture(args[1]), parse_box(args[2]), float(args[3]), *args[4:5])
+    elif command == "settled":
+        screen, box = Screen(), parse_box(args[1])
+        still, timeout = float(args[2]), time.monotonic() + float(args[3])
+        last, since = screen.read(box), time.monotonic()
+        while time.monotonic() - since < still:
+            if time.monotonic() > timeout:
+                raise SystemExit("the area did not settle")
+            time.sleep(0.02)
+            now = screen.read(box)
+            if not np.array_equal(now, last):
+                last, since = now, time.monotonic()
+    elif command == "box":
+        mask = difference(read_picture(args[2]), read_picture(args[1]))
+        if len(args) > 3 and args[3] == "last-run":
+            runs = row_runs(mask)
+            box = box_of_rows(mask, *runs[-1]) if runs else None
+        else:
+            box = box_of(mask)
+        if box is not None:
+            print("%d %d %d %d" % box)
+    else:
+        raise SystemExit(f"unknown command {command}")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
