@@ -24,6 +24,8 @@ import statistics
 import subprocess
 import sys
 
+import netpbm
+
 SLICES = 48
 # The legs lie in this band of the cat's box, as shares of its height from the top.
 LEG_BAND = (0.72, 0.97)
@@ -35,19 +37,11 @@ def gray(picture, w, h, x, y):
     """The rows of an area of a picture as lists of 0..255 brightness values."""
     with open(picture, "rb") as file:
         data = file.read()
-    if data[:2] == b"P5":
+    head = netpbm.header(data)
+    if head and head[0] == b"P5":
         # A grey map (the tests' difference masks) is read here; anything else through convert.
-        fields, at = [], 2
-        while len(fields) < 3:
-            while data[at:at + 1].isspace():
-                at += 1
-            end = at
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(int(data[at:end]))
-            at = end
-        width, height = fields[0], fields[1]
-        pixels = data[at + 1:]
+        _, width, height, at = head
+        pixels = data[at:]
         rows = []
         for row in range(y, y + h):
             inside = 0 <= row < height

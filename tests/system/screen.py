@@ -39,11 +39,14 @@ import mmap
 import os
 import signal
 import struct
+import subprocess
 import sys
 import time
 import zlib
 
 import numpy as np
+
+import netpbm
 
 FUZZ = 0.06
 MIN_INTERVAL = 0.02
@@ -114,30 +117,12 @@ def read_picture(path):
     (or grey, for a PGM)."""
     with open(path, "rb") as file:
         data = file.read()
-    if data[:2] in (b"P5", b"P6"):
-        fields, at = [], 2
-        while len(fields) < 3:
-            while data[at : at + 1].isspace():
-                at += 1
-            end = at
-            while not data[end : end + 1].isspace():
-                end += 1
-            fields.append(int(data[at:end]))
-            at = end
-        width, height, _ = fields
-        if data[:2] == b"P5":
-            return np.frombuffer(data, dtype=np.uint8, count=width * height, offset=at + 1).reshape(height, width)
-        return np.frombuffer(data, dtype=np.uint8, count=width * height * 3, offset=at + 1).reshape(height, width, 3)
-    import subprocess
-
-    out = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
-    tmp = path + ".read.ppm"
-    with open(tmp, "wb") as file:
-        file.write(out)
-    try:
-        return read_picture(tmp)
-    finally:
-        os.remove(tmp)
+    if not netpbm.header(data):
+        data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+    kind, width, height, at = netpbm.header(data)
+    if kind == b"P5":
+        return np.frombuffer(data, dtype=np.uint8, count=width * height, offset=at).reshape(height, width)
+    return np.frombuffer(data, dtype=np.uint8, count=width * height * 3, offset=at).reshape(height, width, 3)
 
 
 def difference(reference, shot):
