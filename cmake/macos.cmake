@@ -13,10 +13,11 @@ set(PURRL_BUNDLE_ID "com.example.purrl" CACHE STRING
     "CFBundleIdentifier of the Korean edition's bundle; the English edition's adds .en")
 
 # Manual reference counting, as the Linux check compiles these files (GNUstep's runtime has no ARC):
-# what is built here is what was checked there.
+# what is built here is what was checked there. Every warning is an error: some of what AppKit's
+# headers say only as a warning of no group ("may not respond to") throws at run time.
 file(GLOB PURRL_MAC_SOURCES CONFIGURE_DEPENDS platform/mac/*.mm)
 add_library(purrl_mac STATIC ${PURRL_MAC_SOURCES})
-target_compile_options(purrl_mac PRIVATE -fno-objc-arc -Werror=objc-method-access)
+target_compile_options(purrl_mac PRIVATE -fno-objc-arc -Werror)
 target_link_libraries(purrl_mac PUBLIC purrl_core "-framework AppKit" "-framework AVFoundation"
   "-framework QuartzCore")
 

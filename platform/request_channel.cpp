@@ -312,7 +312,9 @@ void answer_taken(int client) { send_quietly(client, TAKEN_LINE); }
 void remove_socket(const std::filesystem::path& socket, const Listening& listening) {
     struct stat about {};
     if (listening.inode == 0 || ::lstat(socket.c_str(), &about) != 0) return;
-    if (about.st_dev == listening.device && about.st_ino == listening.inode && S_ISSOCK(about.st_mode)) {
+    // dev_t is signed on macOS: compared as it was stored.
+    if (static_cast<unsigned long long>(about.st_dev) == listening.device && about.st_ino == listening.inode &&
+        S_ISSOCK(about.st_mode)) {
         ::unlink(socket.c_str());
     }
 }

@@ -36,6 +36,9 @@ Command read_command_line(int argc, const char* const* argv) {
     Command command;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        // The process serial number macOS may add when it starts an application that came from a
+        // download; dropped on every system, so one rule holds everywhere.
+        if (argument.starts_with("-psn_")) continue;
         if (const int span = toolkit_option_span(argc, argv, i)) {
             i += span - 1;
             continue;

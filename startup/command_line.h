@@ -2,8 +2,8 @@
 
 // What the command line asks for. Purrl itself needs no arguments; these let a launcher, a dock's
 // actions or a terminal reach the running program (Linux; see request_channel.h) and answer the
-// two questions every program answers. The toolkit's own options are left to it; any other argument
-// is a usage error.
+// two questions every program answers. The toolkit's own options are left to it, and so is the
+// process serial number macOS may add (-psn_...); any other argument is a usage error.
 
 #include <optional>
 #include <string>

@@ -20,7 +20,12 @@ inline std::unique_ptr<platform::Platform> desktop_for_edition(int& argc, char**
 #ifdef __APPLE__
     (void)argc;
     (void)argv;
-    return platform::make_mac_platform(ui_text("Purrl 종료", "Quit Purrl"));
+    return platform::make_mac_platform({.quit = ui_text("Purrl 종료", "Quit Purrl"),
+                                        .edit = ui_text("편집", "Edit"),
+                                        .cut = ui_text("오려두기", "Cut"),
+                                        .copy = ui_text("복사하기", "Copy"),
+                                        .paste = ui_text("붙이기", "Paste"),
+                                        .select_all = ui_text("전체 선택", "Select All")});
 #else
     const Launcher launcher = launcher_for(constants().IS_ENGLISH);
     return platform::make_qt_platform(argc, argv, launcher.desktop_id, launcher.window_class,

@@ -48,6 +48,10 @@ TEST(CommandLine, EachOptionAsksForItsAction) {
         {{"--version", "--quit"}, Command::Kind::Version, Request::OpenSettings, false},
         {{"--platform=xcb", "-reverse", "--quit"}, Command::Kind::Run, Request::Quit, true},
         {{"-session", "1a2b", "--show-cat"}, Command::Kind::Run, Request::ShowCat, true},  // a session's restart
+        {{"-psn_0_8046508"}, Command::Kind::Run, Request::OpenSettings, false},  // macOS, first start of a download
+        {{"-psn_0_8046508", "--show-cat"}, Command::Kind::Run, Request::ShowCat, true},
+        {{"-psn"}, Command::Kind::Usage, Request::OpenSettings, false},
+        {{"--psn_0_8046508"}, Command::Kind::Usage, Request::OpenSettings, false},
         {{"--SHOW-CAT"}, Command::Kind::Usage, Request::OpenSettings, false},
         {{"--qiut"}, Command::Kind::Usage, Request::OpenSettings, false},
         {{"--show-cat", "cat"}, Command::Kind::Usage, Request::OpenSettings, false},

@@ -5,12 +5,17 @@
 #     warnings as errors: a misspelt selector, a wrong type or an unknown name fails. mac_platform.mm
 #     makes an object of every class of the back end, so a class that leaves out a method of
 #     platform/platform.h fails too.
-#  2. The plain C++ (core, test desktop, the recordings' decoder) and its unit tests built with clang
-#     and libc++, the standard library of macOS, with GoogleTest built from Debian's sources, and run.
+#  2. Everything else a Mac compiles (the program's plain C++, the entries, the test desktop, the unit
+#     tests) compiled as a Mac would: strict POSIX without _GNU_SOURCE, the Linux-only names taken
+#     away and the Mac's branches chosen (tools/macos_check/as_on_a_mac.h), so that a call only Linux
+#     or glibc has (pipe2, accept4, SOCK_CLOEXEC, MSG_NOSIGNAL, O_PATH, epoll) fails. Then the plain
+#     C++ (core, test desktop, the recordings' decoder) and its unit tests built with clang and
+#     libc++, the standard library of macOS, with GoogleTest built from Debian's sources, and run.
 #  3. Both bundles' Info.plist filled in from its template and read back by a property-list parser,
 #     beside the icon file and the assets laid out as the macOS build lays them out.
-# Not checked here: linking against Apple's frameworks and running there, which only a Mac does
-# (.github/workflows/macos.yml).
+# Not checked here, only by a Mac (.github/workflows/macos.yml): linking against Apple's frameworks
+# and running there; a selector or constant GNUstep has and AppKit lacks; an AppKit argument of the
+# wrong enum type (GNUstep's enums are plain integers where Apple's are typed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -36,13 +41,34 @@ for source in platform/mac/*.mm; do
 done
 echo "   $(ls platform/mac/*.mm | wc -l) files compiled"
 
-echo "== the plain C++ and its unit tests with clang and libc++"
+echo "== the plain C++ and its unit tests with clang and libc++: configured"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$out/libcxx" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ \
     -DPURRL_BUILD_QT=OFF -DPURRL_BUILD_BENCH=OFF -DPURRL_FMA_MOTION_TESTS=OFF \
     -DPURRL_GTEST_SOURCE=/usr/src/googletest "${launcher[@]}" >/dev/null
+
+echo "== the portable C++ as a Mac compiles it: strict POSIX, the Mac's branches"
+# Everything the Mac build compiles outside platform/mac/: the program's plain C++, the entries, the
+# test desktop and the unit tests (the recordings' decoder and its test are Linux's own).
+portable=()
+for source in startup/*.cpp appearance/*.cpp motion/*.cpp presentation/*.cpp controls/*.cpp platform/*.cpp \
+    platform/fake/*.cpp tests/*_test.cpp; do
+    [ "$source" = tests/sound_decoding_test.cpp ] || portable+=("$source")
+done
+system_headers="$out/system_headers.h"
+grep -ho '^#include <[^>]*>' "${portable[@]}" startup/*.h appearance/*.h motion/*.h presentation/*.h \
+    controls/*.h platform/*.h platform/fake/*.h platform/mac/mac_platform.h tests/support/*.h | sort -u >"$system_headers"
+portable_flags=(-std=c++20 -stdlib=libc++ -fsyntax-only -U_GNU_SOURCE -D_XOPEN_SOURCE=700
+    -DPURRL_SYSTEM_HEADERS="\"$system_headers\"" -include tools/macos_check/as_on_a_mac.h
+    -I. -I"$out/libcxx/generated" -Itools/macos_check/include -DPURRL_SOURCE_DIR="\"$root\""
+    -isystem /usr/src/googletest/googletest/include -isystem /usr/src/googletest/googlemock/include
+    -Wall -Wextra -Werror)
+printf '%s\0' "${portable[@]}" | xargs -0 -P2 -n1 "$cxx" "${portable_flags[@]}"
+echo "   ${#portable[@]} files compiled"
+
+echo "== the plain C++ and its unit tests with clang and libc++, built and run"
 cmake --build "$out/libcxx" -j2 --target purrl_tests
 if ldd "$out/libcxx/tests/purrl_tests" | grep -q 'libstdc++'; then
     echo "check_macos: the unit tests were linked against libstdc++, not libc++" >&2

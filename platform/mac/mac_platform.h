@@ -9,8 +9,13 @@
 
 namespace purrl::platform {
 
+// The main menu's words, in the running edition's language.
+struct MainMenuTitles {
+    std::string quit;  // the application menu's one item
+    std::string edit, cut, copy, paste, select_all;
+};
+
 // Creates the application object; call it once, after the lock is taken and the log is open.
-// `quit_title` names the application menu's one item, in the running edition's words.
-std::unique_ptr<Platform> make_mac_platform(const std::string& quit_title);
+std::unique_ptr<Platform> make_mac_platform(const MainMenuTitles& titles);
 
 }  // namespace purrl::platform

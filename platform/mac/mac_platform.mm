@@ -34,20 +34,37 @@ std::string defaults_file() {
     return std_string([folder stringByAppendingPathComponent:[domain stringByAppendingPathExtension:@"plist"]]);
 }
 
-// The application menu of an ordinary application, with its one item.
-Retained<NSMenu> application_menu(const std::string& quit_title) {
-    auto bar = Retained<NSMenu>::adopt([[NSMenu alloc] initWithTitle:@""]);
-    NSMenuItem* holder = [[NSMenuItem alloc] initWithTitle:@"" action:NULL keyEquivalent:@""];
-    NSMenu* menu = [[NSMenu alloc] initWithTitle:@""];
-    NSMenuItem* quit = [[NSMenuItem alloc] initWithTitle:ns_string(quit_title)
-                                                  action:@selector(terminate:)
-                                           keyEquivalent:@"q"];
-    [menu addItem:quit];
+// One item of a menu, with its key under Command. A nil target sends it to the first responder.
+void add_item(NSMenu* menu, const std::string& title, SEL action, NSString* key) {
+    NSMenuItem* item = [[NSMenuItem alloc] initWithTitle:ns_string(title) action:action keyEquivalent:key];
+    [menu addItem:item];
+    [item release];
+}
+
+void add_submenu(NSMenu* bar, NSMenu* menu) {
+    NSMenuItem* holder = [[NSMenuItem alloc] initWithTitle:[menu title] action:NULL keyEquivalent:@""];
     [holder setSubmenu:menu];
-    [bar.get() addItem:holder];
-    [quit release];
-    [menu release];
+    [bar addItem:holder];
     [holder release];
+}
+
+// The main menu of an ordinary application: the application menu with its one item, and the Edit
+// menu, without which no ⌘C or ⌘V reaches a text field (the volume, the donation address).
+Retained<NSMenu> main_menu(const MainMenuTitles& titles) {
+    auto bar = Retained<NSMenu>::adopt([[NSMenu alloc] initWithTitle:@""]);
+    NSMenu* application = [[NSMenu alloc] initWithTitle:@""];
+    add_item(application, titles.quit, @selector(terminate:), @"q");
+    add_submenu(bar.get(), application);
+    [application release];
+
+    NSMenu* edit = [[NSMenu alloc] initWithTitle:ns_string(titles.edit)];
+    add_item(edit, titles.cut, @selector(cut:), @"x");
+    add_item(edit, titles.copy, @selector(copy:), @"c");
+    add_item(edit, titles.paste, @selector(paste:), @"v");
+    [edit addItem:[NSMenuItem separatorItem]];
+    add_item(edit, titles.select_all, @selector(selectAll:), @"a");
+    add_submenu(bar.get(), edit);
+    [edit release];
     return bar;
 }
 
@@ -66,10 +83,10 @@ private:
 
 class MacPlatform final : public Platform {
 public:
-    explicit MacPlatform(const std::string& quit_title)
+    explicit MacPlatform(const MainMenuTitles& titles)
         : application_([NSApplication sharedApplication]),
           delegate_(Retained<PurrlApplicationDelegate>::adopt([[PurrlApplicationDelegate alloc] init])),
-          main_menu_(application_menu(quit_title)) {}
+          main_menu_(main_menu(titles)) {}
 
     void set_activation_policy_regular() override {
         [application_ setActivationPolicy:NSApplicationActivationPolicyRegular];
@@ -81,7 +98,14 @@ public:
         }
     }
 
-    void activate_ignoring_other_apps() override { [application_ activateIgnoringOtherApps:YES]; }
+    // From macOS 14 the old call is deprecated and may leave the settings window behind others.
+    void activate_ignoring_other_apps() override {
+        if (@available(macOS 14, *)) {
+            [application_ activate];
+        } else {
+            [application_ activateIgnoringOtherApps:YES];
+        }
+    }
 
     int run(Action did_finish_launching) override {
         [delegate_.get() setLaunch:std::move(did_finish_launching)];
@@ -186,8 +210,8 @@ private:
 }  // namespace
 }  // namespace mac
 
-std::unique_ptr<Platform> make_mac_platform(const std::string& quit_title) {
-    return std::make_unique<mac::MacPlatform>(quit_title);
+std::unique_ptr<Platform> make_mac_platform(const MainMenuTitles& titles) {
+    return std::make_unique<mac::MacPlatform>(titles);
 }
 
 }  // namespace purrl::platform

@@ -22,9 +22,10 @@ MacRequestListener::MacRequestListener(const std::filesystem::path& socket, Hand
 MacRequestListener::~MacRequestListener() {
     while (!clients_.empty()) drop_client(clients_.begin()->first);
     if (listening_.fd < 0) return;
-    listening_watch_.reset();
     remove_socket(socket_, listening_);
-    ::close(listening_.fd);
+    // A listening socket may not end its wait when shut down: then it stays open for the life of
+    // the process rather than being closed under the wait.
+    FdWatch::close_after_wait(std::move(listening_watch_));
 }
 
 void MacRequestListener::accept_clients() {
@@ -67,8 +68,10 @@ void MacRequestListener::drop_client(int fd) {
     const auto found = clients_.find(fd);
     if (found == clients_.end()) return;
     [found->second->deadline.get() invalidate];
+    // A client let go at its deadline still has a wait pending on its descriptor; the number is
+    // not free for the next client before that wait has ended.
+    FdWatch::close_after_wait(std::move(found->second->watch));
     clients_.erase(found);
-    ::close(fd);
 }
 
 }  // namespace purrl::platform::mac

@@ -20,6 +20,7 @@
 
 @interface NSApplication (PurrlCheckActivation)
 - (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)activationPolicy;
+- (void)activate;  // macOS 14
 @end
 
 // macOS 10.10: the status item's own button.
