@@ -85,10 +85,13 @@ void Purrl::_tick() {
 }
 
 void Purrl::_compose_frame(double progress) {
-    const double travelled = (screen_width + 2 * cat_width) * _paced_progress(progress);
+    const double crossing = screen_width + 2 * cat_width;
+    const double travelled = crossing * _paced_progress(progress);
     const double x = -cat_width + travelled;
     const double lift = _jump_height(progress);
-    _show_cat_frame(travelled, _hop_lift(progress));
+    // The walk's own clock: the frames' moments, from the same progress as the motion.
+    _show_cat_frame(travelled, crossing * _paced_rate(progress) / TRAVEL_SECONDS, progress * TRAVEL_SECONDS,
+                    _hop_lift(progress));
     const motion::Pose pose = _cat_pose(progress);
 
     const double draw_width = cat_width * pose.width_scale;
@@ -118,6 +121,7 @@ void Purrl::_finish_animation() {
     }
     // The pictures of the walk go with it; the cat view keeps the one it shows.
     cat_steps.clear();
+    cat_run.clear();
     cat_air.reset();
 }
 

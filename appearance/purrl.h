@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "motion/motion_types.h"
+#include "motion/gait.h"
 #include "motion/walk_frames.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -58,6 +59,8 @@ public:
     static double _ease(double value);
     void _make_pace_plan();
     double _paced_progress(double progress) const;
+    // How fast the travelled fraction grows, in crossings per whole run.
+    double _paced_rate(double progress) const;
     static double _bubble_alpha(double progress);
     motion::JumpPlan _make_jump_plan();
     double _jump_height(double progress) const;
@@ -67,8 +70,9 @@ public:
     // ---- presentation (presentation/)
     void _make_overlay();
     void _make_cat_views();
-    // Shows the picture for this moment of the walk: `travelled` points covered, `hop_lift` points up.
-    void _show_cat_frame(double travelled, double hop_lift);
+    // Shows the picture for this moment of the walk, `now` seconds into it: `travelled` points
+    // covered at `speed` points a second, `hop_lift` points up.
+    void _show_cat_frame(double travelled, double speed, double now, double hop_lift);
     void _play_random_cat_sound();
 
     // ---- controls (controls/)
@@ -119,13 +123,17 @@ public:
     std::shared_ptr<platform::ImageView> cat;
     double cat_width = 0.0;
     double cat_height = 0.0;
-    // The chosen picture and, loaded with it for the whole appearance, its walk cycle and its pose
-    // for the air (empty and absent when it brings none), and which of them the cat view shows.
+    // The chosen picture and, loaded with it for the whole appearance, its walk cycle, its run and
+    // its pose for the air (empty and absent when it brings none), the gait that picks among them,
+    // and which of them the cat view shows.
     platform::ImageRef cat_still;
     std::vector<platform::ImageRef> cat_steps;
+    std::vector<platform::ImageRef> cat_run;
     platform::ImageRef cat_air;
+    motion::Gait cat_gait;
     motion::FrameChoice cat_frame;
     std::set<std::filesystem::path> cats_without_walk;  // pictures whose broken walk cycle the log has told
+    std::set<std::filesystem::path> cats_without_run;   // the same for a broken run
     std::string message;
     double bubble_width = 0.0;
     double bubble_height = 0.0;

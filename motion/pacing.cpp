@@ -47,6 +47,20 @@ double paced_progress(const PacePlan& plan, double progress) {
     return after_distance + (1 - after_distance) * ease((progress - burst_end) / (1 - burst_end));
 }
 
+double paced_rate(const PacePlan& plan, double progress) {
+    // The slope of ease is 6 u (1 - u); each segment scales it by its distance over its duration.
+    auto slope = [](double distance, double duration, double u) { return distance / duration * 6 * u * (1 - u); };
+    const double slow_end = plan.slow_start + plan.slow_duration;
+    const double burst_end = slow_end + plan.burst_duration;
+    const double after_distance = plan.pre_distance + plan.slow_distance + plan.burst_distance;
+    if (progress < plan.slow_start) return slope(plan.pre_distance, plan.slow_start, progress / plan.slow_start);
+    if (progress < slow_end)
+        return slope(plan.slow_distance, plan.slow_duration, (progress - plan.slow_start) / plan.slow_duration);
+    if (progress < burst_end)
+        return slope(plan.burst_distance, plan.burst_duration, (progress - slow_end) / plan.burst_duration);
+    return slope(1 - after_distance, 1 - burst_end, (progress - burst_end) / (1 - burst_end));
+}
+
 double bubble_alpha(double progress) {
     if (progress < BUBBLE_FADE_IN_START) return 0;
     if (progress < BUBBLE_FADE_IN_START + BUBBLE_FADE_IN_LENGTH)

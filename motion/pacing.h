@@ -21,6 +21,9 @@ PacePlan draw_pace_plan(Random& random);
 // The travelled fraction of the crossing: approach, slow phase, burst and finish, each eased.
 double paced_progress(const PacePlan& plan, double progress);
 
+// How fast the travelled fraction grows at `progress`: its slope, in crossings per whole run.
+double paced_rate(const PacePlan& plan, double progress);
+
 // Hidden, fading in, fully shown, fading out.
 double bubble_alpha(double progress);
 

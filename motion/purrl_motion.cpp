@@ -21,6 +21,8 @@ void Purrl::_make_pace_plan() {
 
 double Purrl::_paced_progress(double progress) const { return motion::paced_progress(pace_plan(), progress); }
 
+double Purrl::_paced_rate(double progress) const { return motion::paced_rate(pace_plan(), progress); }
+
 double Purrl::_bubble_alpha(double progress) { return motion::bubble_alpha(progress); }
 
 // Needs this appearance's pace plan: the jumps keep out of its slow phase.

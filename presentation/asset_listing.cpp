@@ -63,6 +63,24 @@ bool is_there(const std::filesystem::path& path) {
     return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
 }
 
+// The numbered pictures NAME-0.png, NAME-1.png, ... up to the highest one there, whole or not at all.
+std::vector<FrameFile> numbered_series(const std::filesystem::path& folder, const std::string& name, std::string& problem) {
+    std::vector<FrameFile> series;
+    std::size_t count = MAX_WALK_STEPS;
+    while (count > 0 && !is_there(folder / (name + "-" + std::to_string(count - 1) + ".png"))) --count;
+    for (std::size_t index = 0; index < count; ++index) {
+        const std::string file = name + "-" + std::to_string(index);
+        auto found = frame_file(folder, file);
+        if (!found) {
+            series.clear();
+            problem = file + ".png" + (is_there(folder / (file + ".png")) ? " is not a plain PNG file" : " is missing");
+            break;
+        }
+        series.push_back(std::move(*found));
+    }
+    return series;
+}
+
 }  // namespace
 
 bool is_cat_picture_name(const std::string& name) {
@@ -80,19 +98,9 @@ CatPictureFiles list_cat_picture_files(const std::filesystem::path& picture) {
     CatPictureFiles files;
     // The picture itself was chosen by its name, and may be a link.
     files.still = with_double(picture, declared_png_size(picture).value_or(png::PixelSize{}), folder / "still@2x.png");
-    // The cycle runs up to the highest step there, whatever that step is.
-    std::size_t steps = MAX_WALK_STEPS;
-    while (steps > 0 && !is_there(folder / ("walk-" + std::to_string(steps - 1) + ".png"))) --steps;
-    for (std::size_t step = 0; step < steps; ++step) {
-        const std::string name = "walk-" + std::to_string(step) + ".png";
-        auto found = frame_file(folder, "walk-" + std::to_string(step));
-        if (!found) {
-            files.walk.clear();
-            files.walk_problem = name + (is_there(folder / name) ? " is not a plain PNG file" : " is missing");
-            break;
-        }
-        files.walk.push_back(std::move(*found));
-    }
+    // Each series runs up to the highest picture there, whatever that picture is.
+    files.walk = numbered_series(folder, "walk", files.walk_problem);
+    files.run = numbered_series(folder, "run", files.run_problem);
     files.air = frame_file(folder, "air");
     return files;
 }

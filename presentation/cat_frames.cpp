@@ -1,4 +1,4 @@
-// The cat's walk cycle and air pose: loaded with its picture, and swapped in frame by frame.
+// The cat's walk cycle, run and air pose: loaded with its picture, and swapped in frame by frame.
 
 #include "presentation/cat_frames.h"
 
@@ -13,27 +13,35 @@ platform::ImageRef load_frame(platform::Platform& platform, const FrameFile& fil
     return image;
 }
 
+// A whole series, or none of it and why.
+std::vector<platform::ImageRef> load_series(platform::Platform& platform, const std::vector<FrameFile>& files,
+                                            platform::Size size, std::string& problem) {
+    std::vector<platform::ImageRef> series;
+    for (const FrameFile& file : files) {
+        auto picture = load_frame(platform, file, size);
+        if (!picture) {
+            problem = file.path.filename().string() + " does not load as a picture of the cat's size";
+            return {};
+        }
+        series.push_back(std::move(picture));
+    }
+    return series;
+}
+
 }  // namespace
 
 CatFrameImages load_cat_frames(platform::Platform& platform, const CatPictureFiles& files, platform::Size size) {
     CatFrameImages frames;
     frames.walk_problem = files.walk_problem;
-    for (const FrameFile& file : files.walk) {
-        auto step = load_frame(platform, file, size);
-        if (!step) {
-            frames.steps.clear();
-            frames.walk_problem = file.path.filename().string() + " does not load as a picture of the cat's size";
-            break;
-        }
-        frames.steps.push_back(std::move(step));
-    }
+    frames.run_problem = files.run_problem;
+    frames.steps = load_series(platform, files.walk, size, frames.walk_problem);
+    frames.run = load_series(platform, files.run, size, frames.run_problem);
     if (files.air) frames.air = load_frame(platform, *files.air, size);
     return frames;
 }
 
-void Purrl::_show_cat_frame(double travelled, double hop_lift) {
-    const motion::CatFrames available{static_cast<int>(cat_steps.size()), cat_air != nullptr};
-    const motion::FrameChoice choice = motion::choose_frame(available, cat_width, travelled, hop_lift);
+void Purrl::_show_cat_frame(double travelled, double speed, double now, double hop_lift) {
+    const motion::FrameChoice choice = cat_gait.next(travelled, speed, now, hop_lift);
     // The view is told only when the picture changes.
     if (choice == cat_frame) return;
     cat_frame = choice;
@@ -43,6 +51,9 @@ void Purrl::_show_cat_frame(double travelled, double hop_lift) {
             break;
         case motion::FrameKind::Walk:
             cat->set_image(cat_steps[static_cast<std::size_t>(choice.step)]);
+            break;
+        case motion::FrameKind::Run:
+            cat->set_image(cat_run[static_cast<std::size_t>(choice.step)]);
             break;
         case motion::FrameKind::Air:
             cat->set_image(cat_air);

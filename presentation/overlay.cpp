@@ -56,14 +56,22 @@ void Purrl::_add_cat_view() {
     cat_still = image;
     CatFrameImages frames = load_cat_frames(platform_, files, image->size());
     cat_steps = std::move(frames.steps);
+    cat_run = std::move(frames.run);
     cat_air = std::move(frames.air);
-    // A cat that glides for want of its cycle is told once a run, not at each appearance.
+    // A cat that glides for want of its cycle, or walks for want of its run, is told once a run of
+    // the program, not at each appearance.
     if (!frames.walk_problem.empty() && cats_without_walk.insert(chosen).second) {
         log::warning(log::format(ui_text("%s의 걷기 그림을 빼고 미끄러지듯 지나가게 함: %s",
                                          "Walk cycle of %s left out, the cat glides instead: %s"),
                                  chosen.c_str(), frames.walk_problem.c_str()));
     }
+    if (!frames.run_problem.empty() && cats_without_run.insert(chosen).second) {
+        log::warning(log::format(ui_text("%s의 달리기 그림을 빼고 걷게 함: %s", "Run of %s left out, the cat walks instead: %s"),
+                                 chosen.c_str(), frames.run_problem.c_str()));
+    }
     cat_frame = {};
+    cat_gait = motion::Gait({static_cast<int>(cat_steps.size()), static_cast<int>(cat_run.size()), cat_air != nullptr},
+                            cat_width);
 
     cat = platform_.make_image_view(platform::make_rect(0, CAT_FLOOR, cat_width, cat_height));
     cat->set_image(image);

@@ -1,4 +1,4 @@
-// A cat's walk cycle and air pose on the test desktop: which files count, what is loaded at the
+// A cat's walk cycle, run and air pose on the test desktop: which files count, what is loaded at the
 // start, and which picture the cat view shows in each frame of a whole walk.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "motion/walk_frames.h"
+#include "motion/gait.h"
 #include "presentation/asset_listing.h"
 #include "tests/support/delegate_fixture.h"
 
@@ -27,14 +27,18 @@ protected:
         DelegateFixture::SetUp();
         add_cat_sound("meow.m4a");
     }
-    // cat1.png with a walk cycle of `steps` pictures and, if asked, an air pose; every picture with
-    // its twice-size copy.
-    void add_walking_cat(int steps, bool air) {
+    // cat1.png with a walk cycle of `steps` pictures, a run of `run_poses` and, if asked, an air
+    // pose; every picture with its twice-size copy.
+    void add_walking_cat(int steps, bool air, int run_poses = 0) {
         add_cat_picture("cat1.png", 150, 110);
         add_cat_picture("cat1/still@2x.png", 300, 220);
         for (int step = 0; step < steps; ++step) {
             add_cat_picture("cat1/walk-" + std::to_string(step) + ".png", 150, 110);
             add_cat_picture("cat1/walk-" + std::to_string(step) + "@2x.png", 300, 220);
+        }
+        for (int pose = 0; pose < run_poses; ++pose) {
+            add_cat_picture("cat1/run-" + std::to_string(pose) + ".png", 150, 110);
+            add_cat_picture("cat1/run-" + std::to_string(pose) + "@2x.png", 300, 220);
         }
         if (air) {
             add_cat_picture("cat1/air.png", 150, 110);
@@ -61,47 +65,57 @@ protected:
     }
 };
 
-TEST_F(CatFramesTest, AWalkShowsTheStepForTheDistanceAndTheAirPoseDuringHops) {
-    add_walking_cat(8, true);
+TEST_F(CatFramesTest, AWalkShowsItsStepsItsRunItsAirPoseAndItsStandingPicture) {
+    add_walking_cat(12, true, 11);
     purrl.startAnimation();
     // Everything is read at the start, each with its twice-size copy for dense screens.
     const std::vector<std::string> loaded = desktop.loaded_images;
-    ASSERT_EQ(loaded.size(), 10u);
+    ASSERT_EQ(loaded.size(), 25u);
     EXPECT_EQ(loaded[0], asset("cat1.png"));
-    // The panel goes up with the first step of the walk already in place.
-    EXPECT_EQ(shown()->path(), asset("cat1/walk-0.png"));
-    EXPECT_EQ(shown()->double_path(), asset("cat1/walk-0@2x.png"));
-    ASSERT_EQ(purrl.cat_steps.size(), 8u);
-    for (int step = 0; step < 8; ++step) {
+    // The panel goes up with the cat standing, before it sets out.
+    EXPECT_EQ(shown()->path(), asset("cat1.png"));
+    EXPECT_EQ(shown()->double_path(), asset("cat1/still@2x.png"));
+    ASSERT_EQ(purrl.cat_steps.size(), 12u);
+    ASSERT_EQ(purrl.cat_run.size(), 11u);
+    for (int step = 0; step < 12; ++step) {
         const auto image = std::dynamic_pointer_cast<FakeImage>(purrl.cat_steps[static_cast<std::size_t>(step)]);
         EXPECT_EQ(image->path(), asset("cat1/walk-" + std::to_string(step) + ".png"));
         EXPECT_EQ(image->double_path(), asset("cat1/walk-" + std::to_string(step) + "@2x.png"));
     }
+    for (int pose = 0; pose < 11; ++pose) {
+        const auto image = std::dynamic_pointer_cast<FakeImage>(purrl.cat_run[static_cast<std::size_t>(pose)]);
+        EXPECT_EQ(image->double_path(), asset("cat1/run-" + std::to_string(pose) + "@2x.png"));
+    }
     EXPECT_EQ(std::dynamic_pointer_cast<FakeImage>(purrl.cat_air)->double_path(), asset("cat1/air@2x.png"));
 
+    // Each picture shows at the speeds it is for: standing nearly still, walking at a walking
+    // pace, running at a run; the air pose in every hop.
     const double crossing = purrl.screen_width + 2 * 150;
     std::set<std::string> seen;
-    int air_frames = 0;
     for (const Shown& frame : walk()) {
         seen.insert(frame.path);
-        const double hop = purrl._hop_lift(frame.progress);
-        const double travelled = crossing * purrl._paced_progress(frame.progress);
-        if (hop > 0) {
-            ++air_frames;
+        const double speed = crossing * purrl._paced_rate(frame.progress) / Purrl::TRAVEL_SECONDS;
+        if (purrl._hop_lift(frame.progress) > 0) {
             EXPECT_EQ(frame.path, asset("cat1/air.png")) << "at " << frame.progress;
+        } else if (frame.path.find("/walk-") != std::string::npos) {
+            EXPECT_LE(speed, motion::WALK_LIMIT) << "at " << frame.progress;
+        } else if (frame.path.find("/run-") != std::string::npos) {
+            EXPECT_GE(speed, motion::WALK_BELOW * 0.2) << "at " << frame.progress;
         } else {
-            // A stride a cycle for a cat 150 points wide, in eight steps.
-            const double stride = motion::STRIDE_SHARE * 150;
-            const int step = static_cast<int>(std::fmod(travelled, stride) / stride * 8);
-            EXPECT_EQ(frame.path, asset("cat1/walk-" + std::to_string(step) + ".png")) << "at " << frame.progress;
+            EXPECT_EQ(frame.path, asset("cat1.png"));
+            EXPECT_LE(speed, motion::WALK_FROM_STAND) << "at " << frame.progress;
         }
     }
-    EXPECT_GT(air_frames, 10);
-    EXPECT_EQ(seen.size(), 9u);  // every step and the air pose; the still picture never during the walk
-    EXPECT_EQ(seen.count(asset("cat1.png")), 0u);
+    // The still, the air pose and every pose of the run show; most steps of the walk too (which
+    // ones depends on where the cat breaks into its run).
+    for (int pose = 0; pose < 11; ++pose) EXPECT_EQ(seen.count(asset("cat1/run-" + std::to_string(pose) + ".png")), 1u) << pose;
+    EXPECT_EQ(seen.count(asset("cat1.png")), 1u);
+    EXPECT_EQ(seen.count(asset("cat1/air.png")), 1u);
+    EXPECT_GE(seen.size(), 13u + 8u);
     // No file was read during the walk, and its pictures are let go at its end.
     EXPECT_EQ(desktop.loaded_images, loaded);
     EXPECT_TRUE(purrl.cat_steps.empty());
+    EXPECT_TRUE(purrl.cat_run.empty());
     EXPECT_FALSE(purrl.cat_air);
 }
 
@@ -159,6 +173,8 @@ TEST_F(CatFramesTest, OnlyAWholeCycleOfPlainPngFilesCounts) {
         std::function<void()> damage;
         std::size_t steps;
         std::string problem;
+        std::size_t run_poses = 5;
+        std::string run_problem = "";
     };
     const std::vector<Case> cases = {
         {"untouched", [] {}, 8, ""},
@@ -186,15 +202,25 @@ TEST_F(CatFramesTest, OnlyAWholeCycleOfPlainPngFilesCounts) {
         {"a step that is no PNG", [&] { folder.write("assets/cat1/walk-1.png", "not a picture"); }, 0,
          "walk-1.png is not a plain PNG file"},
         {"a step alone far above the cycle", [&] { add_cat_picture("cat1/walk-12.png"); }, 0, "walk-8.png is missing"},
+        {"the run's gap drops the run alone", [&] { fs::remove(cat / "run-1.png"); }, 8, "", 0, "run-1.png is missing"},
+        {"a run pose that is a link",
+         [&] {
+             fs::remove(cat / "run-4.png");
+             fs::create_symlink(cat / "run-0.png", cat / "run-4.png");
+         },
+         8, "", 0, "run-4.png is not a plain PNG file"},
+        {"a run pose alone past the most a run may have", [&] { add_cat_picture("cat1/run-16.png"); }, 8, "", 5, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(cat);
-        add_walking_cat(8, true);
+        add_walking_cat(8, true, 5);
         c.damage();
         const CatPictureFiles files = list_cat_picture_files(folder / "assets/cat1.png");
         EXPECT_EQ(files.walk.size(), c.steps);
         EXPECT_EQ(files.walk_problem, c.problem);
+        EXPECT_EQ(files.run.size(), c.run_poses);
+        EXPECT_EQ(files.run_problem, c.run_problem);
         EXPECT_TRUE(files.air);
     }
 
@@ -237,6 +263,25 @@ TEST_F(CatFramesTest, ADroppedCycleIsToldOnceAndTheCatGlides) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << ::testing::PrintToString(lines);
 }
 
+TEST_F(CatFramesTest, ADroppedRunIsToldOnceAndTheCatWalksAllTheWay) {
+    add_walking_cat(12, true, 11);
+    add_cat_picture("cat1/run-3.png", 150, 100);
+    for (int appearance = 0; appearance < 2; ++appearance) {
+        purrl.startAnimation();
+        EXPECT_EQ(purrl.cat_steps.size(), 12u);
+        EXPECT_TRUE(purrl.cat_run.empty());
+        bool walked = false;
+        for (const Shown& frame : walk()) {
+            EXPECT_EQ(frame.path.find("/run-"), std::string::npos) << frame.path;
+            walked = walked || frame.path.find("/walk-") != std::string::npos;
+        }
+        EXPECT_TRUE(walked);
+    }
+    const std::string told = "WARNING " + asset("cat1.png") + "의 달리기 그림을 빼고 걷게 함: run-3.png does not load as a picture of the cat's size";
+    const auto lines = log_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), told), 1) << ::testing::PrintToString(lines);
+}
+
 // One appearance's pictures together are judged by their headers before any is read: above the
 // budget the appearance is refused whole and nothing is decoded.
 TEST_F(CatFramesTest, AnAppearanceOverThePictureBudgetIsRefusedBeforeAnyPictureIsRead) {
@@ -246,7 +291,8 @@ TEST_F(CatFramesTest, AnAppearanceOverThePictureBudgetIsRefusedBeforeAnyPictureI
         bool shown;
     };
     const std::vector<Case> cases = {
-        {"the shipped size with eight steps", [&] { add_walking_cat(8, true); }, true},
+        {"the shipped size with twelve steps and eleven run poses", [&] { add_walking_cat(12, true, 11); }, true},
+        {"one more run pose tips it over", [&] { add_walking_cat(12, true, 12); }, false},
         {"one large picture within the budget", [&] { add_cat_picture("cat1.png", 1400, 1400); }, true},
         {"one picture at the desktop's largest side", [&] { add_cat_picture("cat1.png", 2048, 2048); }, false},
         {"a copy at twice the size that tips it over",

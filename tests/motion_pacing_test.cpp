@@ -104,6 +104,23 @@ TEST(PacedProgress, BoundaryBelongsToTheLaterSegmentAndNothingJumps) {
     }
 }
 
+// The rate is the slope of the travelled fraction: it matches the change over a small step on each
+// side of every moment, in each segment, and the cat is at rest where two segments meet.
+TEST(PacedRate, IsTheSlopeOfTheTravelledFraction) {
+    for (const auto* draws : {&WORKED_DRAWS, &LARGEST_DRAWS, &SMALLEST_DRAWS}) {
+        const PacePlan plan = plan_from_draws(*draws);
+        constexpr double H = 1e-7;
+        for (double progress = 0.003; progress < 0.997; progress += 0.0071) {
+            const double slope = (paced_progress(plan, progress + H) - paced_progress(plan, progress - H)) / (2 * H);
+            EXPECT_NEAR(paced_rate(plan, progress), slope, 1e-5 * (1 + std::abs(slope))) << "at " << progress;
+        }
+        const double slow_end = plan.slow_start + plan.slow_duration;
+        for (double rest : {0.0, plan.slow_start, slow_end, slow_end + plan.burst_duration})
+            EXPECT_NEAR(paced_rate(plan, rest), 0.0, 1e-12) << "at " << rest;
+        EXPECT_NEAR(paced_rate(plan, 1.0), 0.0, 1e-12);
+    }
+}
+
 TEST(BubbleAlpha, FadesInHoldsAndFadesOut) {
     const std::vector<std::pair<double, double>> cases{
         {0, 0},         {0.05, 0},  {0.08, 0},    {0.1, 0.15625},      {0.12, 0.5},  {0.14, 0.84375}, {0.16, 1},

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Rebuilds every file in assets/ from assets/sources/*.svg (with tools/cat_frames.py for the walk
-# cycles and tools/make_icns.py for the macOS icon) and tools/synth_meows.py, and checks the meows'
+# and run cycles and tools/make_icns.py for the macOS icon) and tools/synth_meows.py, and checks the meows'
 # loudness, pitch, length and air with tools/meow_report.py (fails when one is out of bounds).
 # Debian 12 packages: librsvg2-bin (rsvg-convert), imagemagick (identify), ffmpeg (ffmpeg, ffprobe), python3.
 # Safe to run again: outputs are overwritten, and the same sources give the same bytes.
@@ -90,7 +90,7 @@ for name in "${cats[@]}"; do
     made["$out"]=1
 
     # Beside it, where the listing of pictures does not look: the picture at twice the size, its
-    # walk cycle and its pose for the air (tools/cat_frames.py), each also at twice the size.
+    # walk cycle, its run and its pose for the air (tools/cat_frames.py), each also at twice the size.
     frames="$assets/cat$n"
     rm -rf -- "$frames"
     mkdir -p "$frames"
@@ -104,7 +104,8 @@ for name in "${cats[@]}"; do
         render_pair "$svg" "$frame" "$size"
         check_edges "$frame" "$out"
     done
-    echo "  ${frames#"$root"/}/  $(find "$frames" -name 'walk-*@2x.png' | wc -l) walk steps and air.png," \
+    echo "  ${frames#"$root"/}/  $(find "$frames" -name 'walk-*@2x.png' | wc -l) walk steps," \
+        "$(find "$frames" -name 'run-*@2x.png' | wc -l) run poses and air.png," \
         "each with its @2x copy, and still@2x.png"
 done
 for old in "$assets"/cat[0-9]*.png; do

@@ -15,7 +15,7 @@ packages=(
     # run: a font with Hangul
     fonts-noto-cjk
     # tests on a real X display and a private sound server, and the recording of a run without a display
-    xvfb xauth xcompmgr openbox hsetroot trayer xdotool x11-utils x11-xserver-utils imagemagick ffmpeg dbus dbus-x11 python3 python3-numpy desktop-file-utils
+    xvfb xauth xcompmgr openbox hsetroot trayer xdotool x11-utils x11-xserver-utils imagemagick librsvg2-bin ffmpeg dbus dbus-x11 python3 python3-numpy desktop-file-utils
     pulseaudio pulseaudio-utils
     # the fuzz targets (tools/fuzz.sh): clang with libFuzzer and the sanitizers' runtimes
     clang libclang-rt-14-dev

@@ -65,8 +65,9 @@ def main(app, identifier):
     if not cats or not meows or not (assets / "purrl-icon.png").is_file():
         fail(f"{app.name}: assets missing (cats {cats}, sounds {meows})")
     for cat in cats:
-        if not list((assets / cat[:-4]).glob("walk-*.png")):
-            fail(f"{app.name}: {cat} has no walk cycle beside it")
+        for series in ("walk", "run"):
+            if not list((assets / cat[:-4]).glob(f"{series}-*.png")):
+                fail(f"{app.name}: {cat} has no {series} cycle beside it")
     if (assets / "sources").exists() or (assets / "icons").exists():
         fail(f"{app.name}: the assets' sources or the Linux icons were copied in")
 
