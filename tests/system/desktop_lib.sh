@@ -393,13 +393,18 @@ check_desktop_restored() {
 check_click_through() {
     check "the desktop picture shows no command window before the click" \
         test -z "$(xdotool search --onlyvisible --name '^Commands$' 2>/dev/null)"
-    local before scheduled started shot_at end box w h x y clicked_x= clicked_left=0
+    local before scheduled started shot_at end box w h x y clicked_x= clicked_left=0 clicked_at watcher
     # On a busy machine a walk may pass before a shot finds the whole cat standing: bring another.
     for _ in 1 2 3; do
         before=$(count_lines "$APPEARED")
         scheduled=$(count_lines "$SCHEDULED")
         send_unlock
         check "the unlock signal brings a walk to click on" wait_for_count "$APPEARED" $((before + 1)) 10
+        # Shots of the strip as often as it changes until the walk is over, from before the click
+        # (on a busy machine the watcher takes a while to start), measured only then: measuring
+        # one takes longer than the cat needs to leave the screen.
+        screen_py watch 15 "$scratch" "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" >/dev/null &
+        watcher=$!
         started=$(log_time "$APPEARED") end=$((SECONDS + 15))
         while (($(count_lines "$SCHEDULED") <= scheduled && SECONDS < end)); do
             shot_at=$(now)
@@ -411,29 +416,26 @@ check_click_through() {
             between "$(calc "$shot_at - $started")" 0 3.3 || continue
             # The whole cat on the screen, standing low enough not to be mid-jump.
             if ((w >= 100 && x > 0 && x + w < SCREEN_WIDTH && y + h >= FLOOR_ROW - 4)); then
-                clicked_x=$((x + w / 2)) clicked_left=$x
+                clicked_x=$((x + w / 2)) clicked_left=$x clicked_at=$(now)
                 click_at "$clicked_x" $((STRIP_TOP + y + h / 2))
                 break
             fi
         done
+        wait_for_count "$SCHEDULED" $((scheduled + 1)) 15
+        kill -TERM "$watcher" 2>/dev/null
+        wait "$watcher" 2>/dev/null
         [ -n "$clicked_x" ] && break
-        wait_for_count "$SCHEDULED" $((scheduled + 1)) 10
     done
     check "the cat was found and clicked" test -n "$clicked_x"
-    # Shots of the strip as often as it changes until the walk is over, measured only then: on a
-    # busy machine measuring one takes longer than the cat needs to leave the screen. The cat's
-    # left edge tells how far it went, even as it leaves on the right or hops; the command window's
-    # lower edge reaches into the strip from above, so a box at the strip's top is not the cat.
-    local watcher shots
-    screen_py watch 15 "$scratch" "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" >/dev/null &
-    watcher=$!
-    wait_for_count "$SCHEDULED" $((scheduled + 1)) 15
-    kill -TERM "$watcher" 2>/dev/null
-    wait "$watcher" 2>/dev/null
     measure_walk
-    shots=$(wc -l <"$scratch/walk.txt")
-    local moved=0 seen=0
-    while read -r _ _ _ _ _ _ _ w h x y _; do
+    # The cat's left edge in the shots after the click tells how far it went, even as it leaves on
+    # the right or hops; the command window's lower edge reaches into the strip from above, so a
+    # box at the strip's top is not the cat.
+    local after shots=0 moved=0 seen=0
+    after=$(calc "${clicked_at:-0} - $(cat "$scratch/walk-started")")
+    while read -r _ at _ _ _ _ _ w h x y _; do
+        between "$at" "$after" 1e9 || continue
+        shots=$((shots + 1))
         [ "$w" != "-" ] || continue
         ((h >= 60 && y > 0)) || continue
         seen=$((seen + 1)) moved=$((x - clicked_left))

@@ -195,6 +195,8 @@ def watch(seconds, folder, box):
     end = start + seconds
     last = None
     n = 0
+    with open(os.path.join(folder, "walk-started"), "w") as started:
+        started.write("%.3f\n" % (time.time() - (time.monotonic() - start)))
     with open(os.path.join(folder, "walk-times"), "w") as times:
         while True:
             now = time.monotonic()
