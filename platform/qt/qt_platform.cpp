@@ -77,7 +77,8 @@ public:
     }
 
     void terminate() override {
-        requests_.reset();  // takes its socket file away
+        // Takes its socket file away. Not destroyed: this may run inside one of its own callbacks.
+        if (requests_) requests_->stop();
         std::fflush(nullptr);
         // At once: unwinding the event loop and tearing Qt down could stall on the audio threads.
         std::_Exit(EXIT_SUCCESS);
@@ -153,11 +154,10 @@ public:
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
     }
 
-    std::optional<std::string> listen_for_requests(const std::filesystem::path& socket,
-                                                   std::function<void(Request)> handler) override {
-        requests_ = std::make_unique<RequestListener>(socket, std::move(handler));
-        if (requests_->problem().empty()) return std::nullopt;
-        return requests_->problem();
+    RequestPlace listen_for_requests(const std::vector<std::filesystem::path>& sockets,
+                                     std::function<void(Request)> handler) override {
+        requests_ = std::make_unique<RequestListener>(sockets, std::move(handler));
+        return {requests_->listens() ? requests_->where() : std::filesystem::path(), requests_->problem()};
     }
 
     void observe_termination_signals(std::function<void(const std::string&)> handler) override {
