@@ -193,6 +193,10 @@ void route_toolkit_message(QtMsgType type, const QMessageLogContext& context, co
     if (toolkit_default_handler) toolkit_default_handler(type, context, text);
     if (type == QtFatalMsg) {
         report_toolkit_message(ToolkitSeverity::Fatal, text.toStdString());
+        // Qt would abort next. What it cannot go on without (no X server at start, say) is a failed
+        // start, not a crash: end with a failure status, the record written.
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);
     } else if (type == QtCriticalMsg) {
         report_toolkit_message(ToolkitSeverity::Error, text.toStdString());
     } else if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"))) {
