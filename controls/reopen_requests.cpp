@@ -9,12 +9,17 @@
 namespace purrl {
 
 void Purrl::_listen_for_requests() {
-    const auto socket = platform::request_socket_path(constants().LOCK_DIRECTORY);
-    if (const auto problem =
-            platform_.listen_for_requests(socket, [this](platform::Request request) { _answer_request(request); })) {
+    const auto sockets = platform::request_socket_paths(constants().LOCK_DIRECTORY);
+    const auto place =
+        platform_.listen_for_requests(sockets, [this](platform::Request request) { _answer_request(request); });
+    if (place.socket.empty()) {
         log::error(log::format(ui_text("다시 실행한 purrl의 요청을 받을 수 없음: %s",
                                        "Cannot take the requests of a second start: %s"),
-                               problem->c_str()));
+                               place.problem.c_str()));
+    } else if (!place.problem.empty()) {
+        log::warning(log::format(ui_text("다시 실행한 purrl의 요청을 %s에서 받음: %s",
+                                         "Taking the requests of a second start at %s: %s"),
+                                 place.socket.c_str(), place.problem.c_str()));
     }
     platform_.observe_termination_signals([this](const std::string& signal) { _answer_termination_signal(signal); });
 }

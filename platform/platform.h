@@ -274,10 +274,14 @@ public:
     virtual std::optional<std::string> url_with_string(const std::string& text) = 0;
     virtual bool open_url(const std::string& url) = 0;
 
-    // What a second start of the program asks of this one, on the socket at `socket`
-    // (request_channel.h). Absent when it listens; else why it cannot, naming the folder.
-    virtual std::optional<std::string> listen_for_requests(const std::filesystem::path& socket,
-                                                           std::function<void(Request)> handler) = 0;
+    // What a second start of the program asks of this one, on a socket at the first of `sockets` that
+    // can hold it (request_channel.h).
+    struct RequestPlace {
+        std::filesystem::path socket;  // where it listens; empty when nowhere
+        std::string problem;           // why not, naming each folder; or why it passed the first ones over
+    };
+    virtual RequestPlace listen_for_requests(const std::vector<std::filesystem::path>& sockets,
+                                             std::function<void(Request)> handler) = 0;
 
     // The system asking the program to end (SIGTERM, SIGINT, SIGHUP): `handler` gets the signal's
     // name, on the main thread, and ends the program as Quit does.

@@ -130,7 +130,8 @@ std::optional<sockaddr_un> address_in(const Folder& folder, const std::filesyste
     return address;
 }
 
-// Waits for the listener's answer on a connected socket.
+// Waits for the listener's answer on a connected socket, and confirms it: only then does the
+// listener carry the request out. A second start that gives up first has not confirmed.
 SendOutcome await_answer(int fd) {
     const auto deadline = Clock::now() + ANSWER_TIMEOUT;
     std::string answer;
@@ -148,12 +149,15 @@ SendOutcome await_answer(int fd) {
         answer.append(chunk, static_cast<std::size_t>(got));
     }
     if (answer != TAKEN_LINE) return {SendFailure::NotTaken, "it gave an answer of another kind"};
+    if (send_quietly(fd, CONFIRM_LINE) != static_cast<ssize_t>(CONFIRM_LINE.size())) {
+        return {SendFailure::NotTaken, "it hung up before hearing back: " + reason(errno)};
+    }
     return {};
 }
 
 enum class Attempt { Done, Again };
 
-// One try at connecting and handing over the line; Again when nobody listens yet.
+// One try at connecting and handing over the line; Again when nobody listens there yet.
 Attempt try_send(const Folder& folder, const std::filesystem::path& socket, Request request, SendOutcome& outcome) {
     const auto address = address_in(folder, socket);
     if (!address) {
@@ -217,10 +221,12 @@ std::optional<Request> parse_request_line(std::string_view line) {
     return std::nullopt;
 }
 
-std::filesystem::path request_socket_path(const std::filesystem::path& own_folder) {
+std::vector<std::filesystem::path> request_socket_paths(const std::filesystem::path& own_folder) {
+    std::vector<std::filesystem::path> places;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') return std::filesystem::path(runtime) / "purrl" / "requests";
-    return own_folder / "run" / "requests";
+    if (runtime && runtime[0] == '/') places.push_back(std::filesystem::path(runtime) / "purrl" / "requests");
+    places.push_back(own_folder / "run" / "requests");
+    return places;
 }
 
 std::optional<std::string> make_private_folder(const std::filesystem::path& folder) {
@@ -229,25 +235,43 @@ std::optional<std::string> make_private_folder(const std::filesystem::path& fold
     return std::nullopt;
 }
 
-SendOutcome send_request(const std::filesystem::path& socket, Request request, milliseconds patience) {
+SendOutcome send_request(const std::vector<std::filesystem::path>& sockets, Request request, milliseconds patience) {
+    // The listener is at one place at most; what another place says matters only when it is not found.
+    // A failure that names a fault outweighs one that only says nobody was there.
+    const auto weight = [](const SendOutcome& outcome) {
+        if (!outcome.failure) return 0;
+        return *outcome.failure == SendFailure::NobodyListens ? 1 : 2;
+    };
     const auto deadline = Clock::now() + patience;
     for (;;) {
-        SendOutcome outcome;
-        const Folder folder(socket.parent_path(), false);
-        if (folder.fd() >= 0) {
-            if (try_send(folder, socket, request, outcome) == Attempt::Done) return outcome;
-        } else if (folder.missing()) {
-            outcome = {SendFailure::NobodyListens, socket.parent_path().string() + ": " + folder.problem()};
-        } else {
-            return {SendFailure::FolderNotPrivate, socket.parent_path().string() + ": " + folder.problem()};
+        SendOutcome telling{SendFailure::NobodyListens, "no place for the socket"};
+        bool worth_again = false;
+        for (const auto& socket : sockets) {
+            SendOutcome outcome;
+            const Folder folder(socket.parent_path(), false);
+            if (folder.fd() >= 0) {
+                const Attempt attempt = try_send(folder, socket, request, outcome);
+                // Success, or a listener that read the line: this is the place, whatever it said.
+                if (!outcome.failure || outcome.failure == SendFailure::NotTaken) return outcome;
+                worth_again = worth_again || attempt == Attempt::Again;
+            } else if (folder.missing()) {
+                outcome = {SendFailure::NobodyListens, socket.parent_path().string() + ": " + folder.problem()};
+                worth_again = true;
+            } else {
+                outcome = {SendFailure::FolderNotPrivate, socket.parent_path().string() + ": " + folder.problem()};
+            }
+            if (weight(outcome) > weight(telling) || &socket == &sockets.front()) telling = outcome;
         }
-        if (Clock::now() + RETRY_GAP > deadline) return outcome;
+        if (!worth_again || Clock::now() + RETRY_GAP > deadline) return telling;
         std::this_thread::sleep_for(RETRY_GAP);
     }
 }
 
-Listening listen_for_requests(const std::filesystem::path& socket) {
+namespace {
+
+Listening listen_at(const std::filesystem::path& socket) {
     Listening listening;
+    listening.socket = socket;
     const Folder folder(socket.parent_path(), true);
     if (folder.fd() < 0) {
         listening.problem = socket.parent_path().string() + ": " + folder.problem();
@@ -290,6 +314,23 @@ Listening listen_for_requests(const std::filesystem::path& socket) {
     return listening;
 }
 
+}  // namespace
+
+Listening listen_for_requests(const std::vector<std::filesystem::path>& sockets) {
+    std::string passed_over;
+    for (const auto& socket : sockets) {
+        Listening listening = listen_at(socket);
+        if (listening.fd >= 0) {
+            listening.problem = passed_over;
+            return listening;
+        }
+        passed_over += (passed_over.empty() ? "" : "; ") + listening.problem;
+    }
+    Listening nowhere;
+    nowhere.problem = passed_over.empty() ? std::string("no place for the socket") : passed_over;
+    return nowhere;
+}
+
 int accept_request_client(int listening) {
     for (;;) {
         const int fd = ::accept(listening, nullptr, nullptr);
@@ -307,9 +348,12 @@ int accept_request_client(int listening) {
     }
 }
 
-void answer_taken(int client) { send_quietly(client, TAKEN_LINE); }
+bool answer_taken(int client) {
+    return send_quietly(client, TAKEN_LINE) == static_cast<ssize_t>(TAKEN_LINE.size());
+}
 
-void remove_socket(const std::filesystem::path& socket, const Listening& listening) {
+void remove_socket(const Listening& listening) {
+    const auto& socket = listening.socket;
     struct stat about {};
     if (listening.inode == 0 || ::lstat(socket.c_str(), &about) != 0) return;
     // dev_t is signed on macOS: compared as it was stored.

@@ -1,6 +1,7 @@
 #include "startup/log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,8 @@ namespace purrl::log {
 namespace {
 
 int log_fd = -1;
+std::filesystem::path log_path;
+std::uintmax_t log_size = 0;  // what the file holds, as far as this process knows
 
 const char* level_name(Level level) {
     switch (level) {
@@ -41,20 +44,54 @@ void write_all(int fd, const std::string& text) {
     }
 }
 
+// A named pipe or a link in the log's place is not our log: never block on it or write through it.
+files::Opened open_log_file(const std::filesystem::path& path) {
+    return files::open_regular(path, O_WRONLY | O_APPEND | O_CREAT, 0644, files::Links::Refuse);
+}
+
+std::uintmax_t size_of(int fd) {
+    struct stat about {};
+    return ::fstat(fd, &about) == 0 ? static_cast<std::uintmax_t>(about.st_size) : 0;
+}
+
+// The full log becomes the older one and a new one begins. When that cannot be done, the log starts
+// over in place: losing old records is better than filling the disk.
+void move_aside() {
+    if (::rename(log_path.c_str(), older_path(log_path).c_str()) == 0) {
+        const files::Opened fresh = open_log_file(log_path);
+        if (fresh.fd >= 0) {
+            ::close(log_fd);
+            log_fd = fresh.fd;
+            log_size = size_of(fresh.fd);
+            return;
+        }
+    }
+    if (::ftruncate(log_fd, 0) == 0) log_size = 0;
+}
+
 }  // namespace
 
+std::filesystem::path older_path(const std::filesystem::path& path) {
+    std::filesystem::path older = path;
+    older += ".1";
+    return older;
+}
+
 void open(const std::filesystem::path& path) {
-    // A named pipe or a link in the log's place is not our log: never block on it or write through it.
-    const files::Opened log_file = files::open_regular(path, O_WRONLY | O_APPEND | O_CREAT, 0644, files::Links::Refuse);
+    const files::Opened log_file = open_log_file(path);
     if (log_file.fd < 0) throw std::runtime_error("cannot open log file " + path.string() + ": " + log_file.problem);
     const int fd = log_file.fd;
     close();
     log_fd = fd;
+    log_path = path;
+    log_size = size_of(fd);
 }
 
 void close() {
     if (log_fd >= 0) ::close(log_fd);
     log_fd = -1;
+    log_path.clear();
+    log_size = 0;
 }
 
 bool is_open() { return log_fd >= 0; }
@@ -72,7 +109,10 @@ void write(Level level, const std::string& message) {
     if (log_fd < 0 || level < Level::Info) return;
     std::timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    write_all(log_fd, format_record(now, level, message));
+    const std::string record = format_record(now, level, message);
+    if (log_size > 0 && log_size + record.size() > LIMIT_BYTES) move_aside();
+    write_all(log_fd, record);
+    log_size += record.size();
 }
 
 void info(const std::string& message) { write(Level::Info, message); }

@@ -1,8 +1,11 @@
 #pragma once
 
 // The program's one log file: "YYYY-MM-DD HH:MM:SS,mmm LEVEL message", local time, UTF-8, appended,
-// each record written through at once. Records below INFO are never written.
+// each record written through at once. Records below INFO are never written. A log that would pass
+// LIMIT_BYTES is moved aside to one older file (<log>.1, replacing the one before) and a new one
+// begins, so a loop of requests cannot fill the disk.
 
+#include <cstdint>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -11,6 +14,11 @@
 namespace purrl::log {
 
 enum class Level { Debug, Info, Warning, Error, Critical };
+
+inline constexpr std::uintmax_t LIMIT_BYTES = 1024 * 1024;
+
+// The older file a full log is moved to.
+std::filesystem::path older_path(const std::filesystem::path& path);
 
 // Opens (creating when needed) the log file for appending. Throws std::system_error when it cannot.
 void open(const std::filesystem::path& path);

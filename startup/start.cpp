@@ -53,7 +53,7 @@ std::string why_not_handed_over(const platform::SendOutcome& outcome) {
 // Another Purrl runs: hand it the request. Quiet when it took it; otherwise says why and fails.
 int hand_over(platform::Request request) {
     const auto outcome =
-        platform::send_request(platform::request_socket_path(constants().LOCK_DIRECTORY), request, LISTENER_PATIENCE);
+        platform::send_request(platform::request_socket_paths(constants().LOCK_DIRECTORY), request, LISTENER_PATIENCE);
     if (!outcome.failure) return EXIT_SUCCESS;
     std::fprintf(stderr, "purrl: %s\n", why_not_handed_over(outcome).c_str());
     return EXIT_FAILURE;

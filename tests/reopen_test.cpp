@@ -17,6 +17,7 @@
 
 #include "platform/fake/fake_views.h"
 #include "platform/request_channel.h"
+#include "platform/request_reader.h"
 #include "platform/termination_signals.h"
 #include "startup/command_line.h"
 #include "tests/support/delegate_fixture.h"
@@ -92,66 +93,91 @@ TEST(RequestChannel, OnlyTheKnownLinesAreRequests) {
     }
 }
 
-TEST(RequestChannel, TheSocketLivesInTheSessionsRuntimeFolderOrInTheUsersOwnFiles) {
+TEST(RequestChannel, TheSocketLivesInTheSessionsRuntimeFolderElseInTheUsersOwnFiles) {
+    using Places = std::vector<std::filesystem::path>;
     {
         ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/user/1000");
-        EXPECT_EQ(platform::request_socket_path("/home/a/.local/share/Purrl"), "/run/user/1000/purrl/requests");
+        EXPECT_EQ(platform::request_socket_paths("/home/a/.local/share/Purrl"),
+                  (Places{"/run/user/1000/purrl/requests", "/home/a/.local/share/Purrl/run/requests"}));
     }
     // Never a shared folder such as /tmp, where another account could make the folder first.
     ScopedEnv relative("XDG_RUNTIME_DIR", "run");
-    EXPECT_EQ(platform::request_socket_path("/home/a/.local/share/Purrl"), "/home/a/.local/share/Purrl/run/requests");
+    EXPECT_EQ(platform::request_socket_paths("/home/a/.local/share/Purrl"),
+              Places{"/home/a/.local/share/Purrl/run/requests"});
 }
 
-// A running Purrl's end of the channel on a thread of its own: it takes each waiting client's line
-// as the program does, answering it unless told to hang up.
+// A running Purrl's end of the channel on a thread of its own: it takes each waiting client as the
+// program does (request_reader.h), answering and carrying out a request once confirmed, unless told
+// to hang up.
 class Listener {
 public:
     enum class Manner { Answers, HangsUp };
 
+    Listener(std::vector<std::filesystem::path> sockets, Manner manner, std::chrono::milliseconds delay = {})
+        : thread_([this, sockets = std::move(sockets), manner, delay] { serve(sockets, manner, delay); }) {}
     Listener(std::filesystem::path socket, Manner manner, std::chrono::milliseconds delay = {})
-        : thread_([this, socket = std::move(socket), manner, delay] { serve(socket, manner, delay); }) {}
-    ~Listener() {
+        : Listener(std::vector<std::filesystem::path>{std::move(socket)}, manner, delay) {}
+    ~Listener() { stop(); }
+    // Ends the listener once the client it is taking is done, taking its socket away.
+    void stop() {
         stop_ = true;
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
-    std::vector<std::string> lines() {
+    // The requests carried out, once stopped: a client counts a request as handed over once it has
+    // confirmed, which may be a moment before the listener has carried it out.
+    std::vector<Request> carried_out() {
+        stop();
         std::lock_guard hold(mutex_);
-        return lines_;
+        return carried_out_;
+    }
+    platform::Listening listening() {
+        std::lock_guard hold(mutex_);
+        return listening_;
     }
 
 private:
-    void serve(const std::filesystem::path& socket, Manner manner, std::chrono::milliseconds delay) {
+    void serve(const std::vector<std::filesystem::path>& sockets, Manner manner, std::chrono::milliseconds delay) {
         std::this_thread::sleep_for(delay);
-        const auto listening = platform::listen_for_requests(socket);
+        const auto listening = platform::listen_for_requests(sockets);
+        {
+            std::lock_guard hold(mutex_);
+            listening_ = listening;
+        }
         ASSERT_GE(listening.fd, 0) << listening.problem;
         while (!stop_) {
             pollfd ready{listening.fd, POLLIN, 0};
             if (::poll(&ready, 1, 20) != 1) continue;
             const int client = platform::accept_request_client(listening.fd);
             if (client < 0) continue;
-            if (manner == Manner::Answers) {
-                std::string line;
-                char c;
-                pollfd readable{client, POLLIN, 0};
-                while (line.size() < 64 && ::poll(&readable, 1, 2000) == 1 && ::recv(client, &c, 1, 0) == 1) {
-                    line += c;
-                    if (c == '\n') break;
-                }
-                {
-                    std::lock_guard hold(mutex_);
-                    lines_.push_back(line);
-                }
-                if (platform::parse_request_line(line)) platform::answer_taken(client);
-            }
+            if (manner == Manner::Answers) take(client);
             ::close(client);
         }
-        platform::remove_socket(socket, listening);
+        platform::remove_socket(listening);
         ::close(listening.fd);
+    }
+
+    void take(int client) {
+        platform::RequestReader reader;
+        for (pollfd readable{client, POLLIN, 0}; ::poll(&readable, 1, 2000) == 1;) {
+            switch (reader.read_from(client)) {
+                case platform::RequestReader::Step::Waiting: continue;
+                case platform::RequestReader::Step::Answer:
+                    if (!platform::answer_taken(client)) return;
+                    continue;
+                case platform::RequestReader::Step::Confirmed: {
+                    std::lock_guard hold(mutex_);
+                    carried_out_.push_back(*reader.request());
+                    return;
+                }
+                case platform::RequestReader::Step::Finished: return;
+            }
+        }
     }
 
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
-    std::vector<std::string> lines_;
+    std::vector<Request> carried_out_;
+    platform::Listening listening_;
     std::thread thread_;
 };
 
@@ -162,9 +188,8 @@ TEST(RequestChannel, ASecondStartsRequestIsTakenAndAnsweredInAFolderOnlyWeEnter)
     const auto socket = folder / "purrl" / "requests";
     {
         Listener listener(socket, Listener::Manner::Answers);
-        const auto sent = platform::send_request(socket, Request::ShowCat, milliseconds(5000));
+        const auto sent = platform::send_request({socket}, Request::ShowCat, milliseconds(5000));
         EXPECT_FALSE(sent.failure) << sent.detail;
-        EXPECT_EQ(listener.lines(), std::vector<std::string>{"show-cat\n"});
 
         struct stat about {};
         ASSERT_EQ(::stat(socket.parent_path().c_str(), &about), 0);
@@ -172,6 +197,7 @@ TEST(RequestChannel, ASecondStartsRequestIsTakenAndAnsweredInAFolderOnlyWeEnter)
         ASSERT_EQ(::lstat(socket.c_str(), &about), 0);
         EXPECT_TRUE(S_ISSOCK(about.st_mode));
         EXPECT_EQ(about.st_mode & 077, 0u);
+        EXPECT_EQ(listener.carried_out(), std::vector<Request>{Request::ShowCat});
     }
     EXPECT_FALSE(std::filesystem::exists(socket)) << "an ended listener takes its socket away";
 }
@@ -180,21 +206,75 @@ TEST(RequestChannel, ASecondStartWaitsForAListenerThatIsStillComingUp) {
     TempFolder folder;
     const auto socket = folder / "purrl" / "requests";
     Listener late(socket, Listener::Manner::Answers, milliseconds(300));
-    const auto sent = platform::send_request(socket, Request::Quit, milliseconds(5000));
+    const auto sent = platform::send_request({socket}, Request::Quit, milliseconds(5000));
     EXPECT_FALSE(sent.failure) << sent.detail;
-    EXPECT_EQ(late.lines(), std::vector<std::string>{"quit\n"});
+    EXPECT_EQ(late.carried_out(), std::vector<Request>{Request::Quit});
 }
 
 TEST(RequestChannel, ARequestNobodyTakesIsAFailureOfItsOwnKind) {
     TempFolder folder;
     const auto socket = folder / "purrl" / "requests";
-    const auto nobody = platform::send_request(socket, Request::ShowCat, milliseconds(100));
+    const auto nobody = platform::send_request({socket}, Request::ShowCat, milliseconds(100));
     EXPECT_EQ(nobody.failure, platform::SendFailure::NobodyListens);
 
     // A listener that hangs up without answering, as a full one does.
     Listener rude(socket, Listener::Manner::HangsUp);
-    const auto hung_up = platform::send_request(socket, Request::ShowCat, milliseconds(5000));
+    const auto hung_up = platform::send_request({socket}, Request::ShowCat, milliseconds(5000));
     EXPECT_EQ(hung_up.failure, platform::SendFailure::NotTaken) << hung_up.detail;
+}
+
+// A runtime folder that cannot hold the socket sends both ends to the folder beside the lock.
+TEST(RequestChannel, BothEndsMeetInTheUsersOwnFolderWhenTheRuntimeFolderCannotHoldTheSocket) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&)> prepare;
+    };
+    std::vector<Case> cases = {
+        {"the runtime folder is a file", [](const TempFolder& f) { f.write("runtime", ""); }},
+    };
+    // Root writes through a folder's mode; the system test mounts a read-only one instead.
+    if (::geteuid() != 0) {
+        cases.push_back({"the runtime folder is read-only", [](const TempFolder& f) {
+                             std::filesystem::create_directory(f / "runtime");
+                             ::chmod((f / "runtime").c_str(), 0500);
+                         }});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        c.prepare(folder);
+        const std::vector<std::filesystem::path> places = {folder / "runtime" / "purrl" / "requests",
+                                                           folder / "own" / "run" / "requests"};
+        std::filesystem::create_directory(folder / "own");
+        {
+            Listener listener(places, Listener::Manner::Answers);
+            const auto sent = platform::send_request(places, Request::ShowCat, milliseconds(5000));
+            EXPECT_FALSE(sent.failure) << sent.detail;
+            const auto listening = listener.listening();
+            EXPECT_EQ(listener.carried_out(), std::vector<Request>{Request::ShowCat});
+            EXPECT_EQ(listening.socket, places[1]);
+            EXPECT_NE(listening.problem.find((folder / "runtime" / "purrl").string()), std::string::npos)
+                << listening.problem;
+        }
+        EXPECT_FALSE(std::filesystem::exists(places[1])) << "an ended listener takes its socket away";
+        ::chmod((folder / "runtime").c_str(), 0700);
+    }
+}
+
+TEST(RequestChannel, ASecondStartPassesOverASocketNobodyListensOn) {
+    TempFolder folder;
+    const std::vector<std::filesystem::path> places = {folder / "runtime" / "purrl" / "requests",
+                                                       folder / "own" / "run" / "requests"};
+    std::filesystem::create_directories(folder / "runtime");
+    std::filesystem::create_directory(folder / "own");
+    // One that ended without taking it away, where the runtime folder was before it went read-only.
+    const auto stale = platform::listen_for_requests({places[0]});
+    ASSERT_GE(stale.fd, 0) << stale.problem;
+    ::close(stale.fd);
+    Listener listener(places[1], Listener::Manner::Answers);
+    const auto sent = platform::send_request(places, Request::Quit, milliseconds(5000));
+    EXPECT_FALSE(sent.failure) << sent.detail;
+    EXPECT_EQ(listener.carried_out(), std::vector<Request>{Request::Quit});
 }
 
 // A folder that another account could have made, or could read, is never talked through.
@@ -226,7 +306,7 @@ TEST(RequestChannel, ASecondStartTalksOnlyThroughAFolderOfItsOwn) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         c.prepare(folder);
-        const auto sent = platform::send_request(folder / "purrl" / "requests", Request::Quit, milliseconds(2000));
+        const auto sent = platform::send_request({folder / "purrl" / "requests"}, Request::Quit, milliseconds(2000));
         EXPECT_EQ(sent.failure, platform::SendFailure::FolderNotPrivate) << sent.detail;
         EXPECT_NE(sent.detail.find((folder / "purrl").string()), std::string::npos) << sent.detail;
     }
@@ -236,27 +316,27 @@ TEST(RequestChannel, AListenerSaysWhyItCannotListenNamingThePlace) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "private");
     std::filesystem::create_directory_symlink(folder / "private", folder / "link");
-    const auto through_link = platform::listen_for_requests(folder / "link" / "requests");
+    const auto through_link = platform::listen_for_requests({folder / "link" / "requests"});
     EXPECT_EQ(through_link.fd, -1);
     EXPECT_NE(through_link.problem.find((folder / "link").string() + ": it is a link"), std::string::npos)
         << through_link.problem;
 
     // The socket a Purrl left behind when it ended is replaced; something else in its place is not.
     const auto socket = folder / "purrl" / "requests";
-    const auto first = platform::listen_for_requests(socket);
+    const auto first = platform::listen_for_requests({socket});
     ASSERT_GE(first.fd, 0) << first.problem;
     ::close(first.fd);
-    const auto again = platform::listen_for_requests(socket);
+    const auto again = platform::listen_for_requests({socket});
     EXPECT_GE(again.fd, 0) << again.problem;
     ::close(again.fd);
     std::filesystem::remove(socket);
     folder.write("purrl/requests", "a user's file");
-    const auto taken_place = platform::listen_for_requests(socket);
+    const auto taken_place = platform::listen_for_requests({socket});
     EXPECT_EQ(taken_place.fd, -1);
     EXPECT_NE(taken_place.problem.find(socket.string()), std::string::npos) << taken_place.problem;
     EXPECT_EQ(read_file(socket), "a user's file");
     // Nor is it removed at the end as if it were ours.
-    platform::remove_socket(socket, first);
+    platform::remove_socket(first);
     EXPECT_EQ(read_file(socket), "a user's file");
 }
 
@@ -325,12 +405,29 @@ TEST_F(ReopenTest, ARequestSocketThatCannotBeMadeIsOneErrorNamingIt) {
     Constants c = constants();
     c.LOCK_DIRECTORY = folder / "data";
     set_constants(c);
-    desktop.listen_problem = "/somewhere/run: it belongs to another account (uid 1001)";
+    desktop.listen_place = platform::Platform::RequestPlace{{}, "/somewhere/run: it belongs to another account (uid 1001)"};
     purrl.applicationDidFinishLaunching();
-    EXPECT_EQ(desktop.request_socket, folder / "data" / "run" / "requests");
+    EXPECT_EQ(desktop.request_sockets, std::vector<std::filesystem::path>{folder / "data" / "run" / "requests"});
     EXPECT_EQ(count_lines("ERROR 다시 실행한 purrl의 요청을 받을 수 없음: "
                           "/somewhere/run: it belongs to another account (uid 1001)"),
               1);
+}
+
+TEST_F(ReopenTest, ARuntimeFolderPassedOverIsOneWarningNamingBothPlaces) {
+    use_edition(true);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/user/1000");
+    Constants c = constants();
+    c.LOCK_DIRECTORY = folder / "data";
+    set_constants(c);
+    const auto own = folder / "data" / "run" / "requests";
+    desktop.listen_place = platform::Platform::RequestPlace{own, "/run/user/1000/purrl: Read-only file system"};
+    purrl.applicationDidFinishLaunching();
+    EXPECT_EQ(desktop.request_sockets,
+              (std::vector<std::filesystem::path>{"/run/user/1000/purrl/requests", own}));
+    EXPECT_EQ(count_lines("WARNING Taking the requests of a second start at " + own.string() +
+                          ": /run/user/1000/purrl: Read-only file system"),
+              1);
+    EXPECT_EQ(count_lines("ERROR"), 0);
 }
 
 }  // namespace

@@ -112,6 +112,31 @@ TEST(Mp4AudioTrack, ReadsTheAppleLosslessSetUpInEitherPlace) {
     EXPECT_EQ(aac->codec, AudioCodec::aac);
 }
 
+// A table of a few bytes may claim a million frames; a decoder that can use only a few lists only
+// those, each where the full table puts it, and a table that does not add up is still refused.
+TEST(Mp4AudioTrack, ListsNoMoreFramesThanAskedFor) {
+    const std::string entry = mp4a(esds());
+    const std::string shared_size = box("stsz", u32(0) + u32(9) + u32(1'000'000));
+    const std::string one_chunk = box("stsc", u32(0) + u32(1) + u32(1) + u32(1'000'000) + u32(1)) + stco({64});
+    const std::string claims_a_million = track("soun", box("stbl", box("stsd", u32(0) + u32(1) + entry) + shared_size + one_chunk));
+    const auto movie = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+    using Places = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
+    const auto few = find_audio_track(movie(claims_a_million), 3);
+    ASSERT_TRUE(few);
+    EXPECT_EQ(places(*few), (Places{{64, 9}, {73, 9}, {82, 9}}));
+    const auto all = find_audio_track(movie(claims_a_million));
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->frames.size(), 1'000'000u);
+
+    const std::string separate = track("soun", sample_table(entry, {5, 6, 7, 8}, {{1, 2}}, stco({100, 200})));
+    const auto two = find_audio_track(movie(separate), 2);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(places(*two), (Places{{100, 5}, {105, 6}}));
+    const std::string too_few_chunks = track("soun", sample_table(entry, {5, 6, 7, 8}, {{1, 1}}, stco({100})));
+    EXPECT_FALSE(find_audio_track(movie(too_few_chunks), 2));
+    EXPECT_TRUE(find_audio_track(movie(too_few_chunks), 1));
+}
+
 TEST(Mp4AudioTrack, RefusesTablesThatDoNotAddUp) {
     const std::string good_entry = mp4a(esds());
     const struct {

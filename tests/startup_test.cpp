@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "startup/editions.h"
@@ -186,6 +188,50 @@ TEST(Startup, RecordsBelowInfoAreDroppedAndEveryRecordIsWrittenThrough) {
     EXPECT_EQ(text.rfind("earlier line\n", 0), 0u);
     EXPECT_EQ(text.find("too chatty"), std::string::npos);
     EXPECT_NE(text.find(" INFO hello\n"), std::string::npos);
+}
+
+// A loop that starts purrl --show-cat again and again must not fill the disk: past its limit the log
+// is moved aside to one older file, and a new log begins, every record whole in one or the other.
+TEST(Startup, AFullLogIsMovedAsideToOneOlderFileAndANewOneBegins) {
+    TempFolder folder;
+    const auto path = folder / "purrl.log";
+    const auto older = log::older_path(path);
+    EXPECT_EQ(older, folder / "purrl.log.1");
+    const std::string earlier = std::string(log::LIMIT_BYTES - 10, 'e') + "\n";  // an earlier run's, nearly full
+    folder.write("purrl.log", earlier);
+    // Whatever stands at the older file's place is replaced, never written through.
+    const auto victim = folder.write("notes.txt", "precious");
+    std::filesystem::create_symlink(victim, older);
+
+    log::open(path);
+    log::info("first past the limit");
+    EXPECT_EQ(read_file(older), earlier);
+    const std::string fresh = read_file(path);
+    EXPECT_NE(fresh.find(" INFO first past the limit\n"), std::string::npos) << fresh;
+    EXPECT_EQ(std::count(fresh.begin(), fresh.end(), '\n'), 1);
+
+    const std::string message(200, 'm');
+    const int records = 12'000;  // some 2.7 MB
+    for (int i = 0; i < records; ++i) log::info(message + " " + std::to_string(i));
+    log::close();
+    EXPECT_EQ(read_file(victim), "precious");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"notes.txt", "purrl.log", "purrl.log.1"}));
+    for (const auto& file : {path, older}) {
+        SCOPED_TRACE(file.string());
+        EXPECT_LE(std::filesystem::file_size(file), log::LIMIT_BYTES);
+        const std::string text = read_file(file);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        // Whole records only: each line is one, as the older file was replaced since.
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            ASSERT_NE(line.find(" INFO " + message + " "), std::string::npos) << line.substr(0, 80);
+        }
+    }
+    EXPECT_NE(read_file(path).find(message + " " + std::to_string(records - 1) + "\n"), std::string::npos);
 }
 
 TEST(Startup, TheLockIsExclusiveAndHoldsOnlyTheHoldersPid) {

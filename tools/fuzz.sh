@@ -16,8 +16,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_CO
     -DPURRL_BUILD_TESTS=OFF -DPURRL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j2 --target purrl_fuzzers
 
-# Fresh seeds beside the ones in the tree: the crafted recordings, our own recordings, and one of
-# them as Apple Lossless when ffmpeg is at hand.
+# Fresh seeds beside the ones in the tree: the crafted recordings, our own recordings, one of them as
+# Apple Lossless when ffmpeg is at hand, and our own small pictures.
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds"
@@ -27,6 +27,9 @@ if command -v ffmpeg >/dev/null; then
         recordings+=("$seeds/lossless.m4a")
 fi
 "$build/tests/fuzz/purrl_fuzz_seeds" "$seeds" "${recordings[@]}"
+# Our own small pictures: the icon's smaller sizes and the standing cats.
+mkdir -p "$seeds/png"
+cp "$source_dir"/assets/icons/purrl-{16,22,24,32,48,64}.png "$source_dir"/assets/cat[0-9].png "$seeds/png/"
 
 if (($#)); then
     targets=("$@")
@@ -46,8 +49,12 @@ for target in "${targets[@]}"; do
     for dir in "$source_dir/tests/fuzz/corpus/$target" "$source_dir/tests/fuzz/corpus/$short" "$seeds/$short"; do
         [ -d "$dir" ] && seed_dirs+=("$dir")
     done
+    # libpng reports each broken picture on standard error itself: the target's standard error is
+    # closed, and the fuzzer and the sanitizers report through a copy of it.
+    quiet=()
+    [ "$target" = png_fuzz ] && quiet=(-close_fd_mask=2)
     echo "== $target: ${seconds} s from ${#seed_dirs[@]} seed folder(s)"
-    if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${quiet[@]}" \
         -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "${seed_dirs[@]}" 2>"$build/$target.log"; then
         failed+=("$target")
         tail -n 40 "$build/$target.log" >&2

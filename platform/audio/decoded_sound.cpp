@@ -165,12 +165,18 @@ std::optional<DecodedSound> decode_frames(RecordingBytes& file, const Mp4AudioTr
     return sound;
 }
 
+// The most frames decode_frames can read within the limits: every frame but the few soundless ones
+// brings a sample at least.
+std::size_t frames_within(const SoundLimits& limits) {
+    return limits.bytes / sizeof(std::int16_t) + MAX_SOUNDLESS_FRAMES + 1;
+}
+
 }  // namespace
 
 std::optional<DecodedSound> decode_m4a(RecordingBytes& file, const SoundLimits& limits) {
     const auto movie = read_movie_box(file);
     if (!movie) return std::nullopt;
-    auto track = find_audio_track(*movie);
+    auto track = find_audio_track(*movie, frames_within(limits));
     if (!track) return std::nullopt;
     if (track->codec == AudioCodec::alac) {
         AlacFrames frames(track->decoder_config);

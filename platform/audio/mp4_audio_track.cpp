@@ -1,5 +1,6 @@
 #include "platform/audio/mp4_audio_track.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string_view>
@@ -160,18 +161,27 @@ void read_sample_description(std::span<const std::uint8_t> stsd, Mp4AudioTrack& 
     read_stream_descriptor(*esds, track);
 }
 
-std::vector<std::uint32_t> frame_sizes(std::span<const std::uint8_t> stsz) {
+// The sample size table: one size shared by every frame, or one size each.
+struct FrameSizes {
+    std::uint32_t common = 0;
+    std::uint32_t count = 0;
+    std::vector<std::uint32_t> each;  // when common is 0: the first sizes, as many as were asked for
+    std::uint32_t operator[](std::size_t frame) const { return common != 0 ? common : each[frame]; }
+};
+
+FrameSizes frame_sizes(std::span<const std::uint8_t> stsz, std::size_t most_frames) {
     Bytes reader(stsz);
     reader.skip(4);
-    const std::uint32_t common = reader.u32();
-    const std::uint32_t count = reader.u32();
-    if (common != 0) {
-        if (count > MAX_FRAMES) throw Malformed{};  // no table bounds a shared size
-        return std::vector<std::uint32_t>(count, common);
+    FrameSizes sizes;
+    sizes.common = reader.u32();
+    sizes.count = reader.u32();
+    if (sizes.common != 0) {
+        if (sizes.count > MAX_FRAMES) throw Malformed{};  // no table bounds a shared size
+        return sizes;
     }
-    if (count > reader.left() / 4) throw Malformed{};
-    std::vector<std::uint32_t> sizes(count);
-    for (auto& size : sizes) size = reader.u32();
+    if (sizes.count > reader.left() / 4) throw Malformed{};
+    sizes.each.resize(std::min<std::size_t>(sizes.count, most_frames));
+    for (auto& size : sizes.each) size = reader.u32();
     return sizes;
 }
 
@@ -208,25 +218,27 @@ std::vector<ChunkRun> chunk_runs(std::span<const std::uint8_t> stsc) {
     return runs;
 }
 
-// Lays the frames out chunk by chunk: each chunk holds its run's number of frames back to back.
-std::vector<CodedFrame> locate_frames(std::span<const std::uint8_t> stbl) {
-    const auto sizes = frame_sizes(required_child(stbl, "stsz"));
+// Lays the first `most_frames` frames out chunk by chunk: each chunk holds its run's number of
+// frames back to back.
+std::vector<CodedFrame> locate_frames(std::span<const std::uint8_t> stbl, std::size_t most_frames) {
+    const auto sizes = frame_sizes(required_child(stbl, "stsz"), most_frames);
     const auto offsets = chunk_offsets(stbl);
     const auto runs = chunk_runs(required_child(stbl, "stsc"));
+    const std::size_t wanted = std::min<std::size_t>(sizes.count, most_frames);
     std::vector<CodedFrame> frames;
-    frames.reserve(sizes.size());
+    frames.reserve(wanted);
     std::size_t run = 0;
-    for (std::size_t chunk = 0; chunk < offsets.size() && frames.size() < sizes.size(); ++chunk) {
+    for (std::size_t chunk = 0; chunk < offsets.size() && frames.size() < wanted; ++chunk) {
         while (run + 1 < runs.size() && runs[run + 1].first_chunk <= chunk + 1) ++run;
         if (runs.empty() || runs[run].first_chunk > chunk + 1) throw Malformed{};
         std::uint64_t offset = offsets[chunk];
-        for (std::uint32_t i = 0; i < runs[run].frames_per_chunk && frames.size() < sizes.size(); ++i) {
+        for (std::uint32_t i = 0; i < runs[run].frames_per_chunk && frames.size() < wanted; ++i) {
             const std::uint32_t size = sizes[frames.size()];
             frames.push_back({offset, size});
             offset += size;
         }
     }
-    if (frames.size() != sizes.size()) throw Malformed{};
+    if (frames.size() != wanted) throw Malformed{};
     return frames;
 }
 
@@ -238,11 +250,11 @@ bool is_sound_track(std::span<const std::uint8_t> mdia) {
     return reader.four_cc() == "soun";
 }
 
-Mp4AudioTrack read_track(std::span<const std::uint8_t> mdia) {
+Mp4AudioTrack read_track(std::span<const std::uint8_t> mdia, std::size_t most_frames) {
     const auto stbl = required_child(required_child(mdia, "minf"), "stbl");
     Mp4AudioTrack track;
     read_sample_description(required_child(stbl, "stsd"), track);
-    track.frames = locate_frames(stbl);
+    track.frames = locate_frames(stbl, most_frames);
     return track;
 }
 
@@ -279,13 +291,13 @@ std::optional<std::vector<std::uint8_t>> read_movie_box(RecordingBytes& file) {
     return std::nullopt;
 }
 
-std::optional<Mp4AudioTrack> find_audio_track(std::span<const std::uint8_t> movie) {
+std::optional<Mp4AudioTrack> find_audio_track(std::span<const std::uint8_t> movie, std::size_t most_frames) {
     try {
         std::optional<Mp4AudioTrack> found;
         for_each_box(movie, [&](std::string_view type, std::span<const std::uint8_t> trak) {
             if (found || type != "trak") return;
             auto mdia = child(trak, "mdia");
-            if (mdia && is_sound_track(*mdia)) found = read_track(*mdia);
+            if (mdia && is_sound_track(*mdia)) found = read_track(*mdia, most_frames);
         });
         return found;
     } catch (const Malformed&) {

@@ -4,6 +4,7 @@
 // set-up and where each of its coded frames lies in the file. Only the boxes a plain audio file needs are read; anything
 // malformed or out of bounds makes the whole file unreadable rather than half-read.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,6 +33,9 @@ struct Mp4AudioTrack {
 std::optional<std::vector<std::uint8_t>> read_movie_box(RecordingBytes& file);
 
 // The sound track described by the payload of a movie box; absent when it has none that can be read.
-std::optional<Mp4AudioTrack> find_audio_track(std::span<const std::uint8_t> movie);
+// Only its first `most_frames` frames are listed: a decoder that can use no more asks for no more,
+// however many the tables claim.
+std::optional<Mp4AudioTrack> find_audio_track(std::span<const std::uint8_t> movie,
+                                              std::size_t most_frames = SIZE_MAX);
 
 }  // namespace purrl::platform::audio

@@ -72,11 +72,12 @@ public:
     double double_for_key(const std::string& key) override;
     std::optional<std::string> set_double(const std::string& key, double value) override;
     std::optional<std::string> defaults_problem() override { return defaults_failure; }
-    std::optional<std::string> listen_for_requests(const std::filesystem::path& socket,
-                                                   std::function<void(Request)> handler) override {
-        request_socket = socket;
+    RequestPlace listen_for_requests(const std::vector<std::filesystem::path>& sockets,
+                                     std::function<void(Request)> handler) override {
+        request_sockets = sockets;
         request_handler = std::move(handler);
-        return listen_problem;
+        if (listen_place) return *listen_place;
+        return {sockets.empty() ? std::filesystem::path() : sockets.front(), ""};
     }
     void observe_termination_signals(std::function<void(const std::string&)> handler) override {
         termination_handler = std::move(handler);
@@ -86,8 +87,8 @@ public:
         if (termination_handler) termination_handler(name);
     }
     std::function<void(const std::string&)> termination_handler;
-    std::filesystem::path request_socket;
-    std::optional<std::string> listen_problem;  // set by a test: the socket cannot be made
+    std::vector<std::filesystem::path> request_sockets;
+    std::optional<RequestPlace> listen_place;  // set by a test: where the socket went, or why nowhere
     // A second start's request, as the running program receives it.
     void receive_request(Request request) {
         if (request_handler) request_handler(request);

@@ -176,14 +176,13 @@ public:
         return address != nil && [[NSWorkspace sharedWorkspace] openURL:address];
     }
 
-    std::optional<std::string> listen_for_requests(const std::filesystem::path& socket,
-                                                   std::function<void(Request)> handler) override {
+    RequestPlace listen_for_requests(const std::vector<std::filesystem::path>& sockets,
+                                     std::function<void(Request)> handler) override {
         // Opening the application again (the Dock, the Finder) asks for the settings, as a second
         // start from a terminal does.
         [delegate_.get() setReopen:[handler] { handler(Request::OpenSettings); }];
-        requests_ = std::make_unique<MacRequestListener>(socket, std::move(handler));
-        if (requests_->problem().empty()) return std::nullopt;
-        return requests_->problem();
+        requests_ = std::make_unique<MacRequestListener>(sockets, std::move(handler));
+        return {requests_->listens() ? requests_->where() : std::filesystem::path(), requests_->problem()};
     }
 
     void observe_termination_signals(std::function<void(const std::string&)> handler) override {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/mac/mac_cocoa.h"
 #include "platform/mac/mac_fd_watch.h"
@@ -20,13 +21,16 @@ class MacRequestListener {
 public:
     using Handler = std::function<void(Request)>;
 
-    // Listens at once; without a usable socket the listener stays deaf and problem() says why.
-    MacRequestListener(const std::filesystem::path& socket, Handler handler);
+    // Listens at once, at the first of `sockets` that can hold the socket; without one the listener
+    // stays deaf. where() says where it listens and problem() what it passed over, or why it cannot.
+    MacRequestListener(const std::vector<std::filesystem::path>& sockets, Handler handler);
     ~MacRequestListener();
     MacRequestListener(const MacRequestListener&) = delete;
     MacRequestListener& operator=(const MacRequestListener&) = delete;
 
+    const std::filesystem::path& where() const { return listening_.socket; }
     const std::string& problem() const { return listening_.problem; }
+    bool listens() const { return listening_.fd >= 0; }
 
 private:
     struct Client {
@@ -39,7 +43,6 @@ private:
     void read_client(int fd);
     void drop_client(int fd);
 
-    std::filesystem::path socket_;
     Listening listening_;
     Handler handler_;
     std::unique_ptr<FdWatch> listening_watch_;

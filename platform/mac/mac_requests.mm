@@ -13,8 +13,8 @@ constexpr std::size_t MOST_CLIENTS = 8;
 
 }  // namespace
 
-MacRequestListener::MacRequestListener(const std::filesystem::path& socket, Handler handler)
-    : socket_(socket), listening_(listen_for_requests(socket)), handler_(std::move(handler)) {
+MacRequestListener::MacRequestListener(const std::vector<std::filesystem::path>& sockets, Handler handler)
+    : listening_(listen_for_requests(sockets)), handler_(std::move(handler)) {
     if (listening_.fd < 0) return;
     listening_watch_ = std::make_unique<FdWatch>(listening_.fd, [this] { accept_clients(); });
 }
@@ -22,7 +22,7 @@ MacRequestListener::MacRequestListener(const std::filesystem::path& socket, Hand
 MacRequestListener::~MacRequestListener() {
     while (!clients_.empty()) drop_client(clients_.begin()->first);
     if (listening_.fd < 0) return;
-    remove_socket(socket_, listening_);
+    remove_socket(listening_);
     // A listening socket may not end its wait when shut down: then it stays open for the life of
     // the process rather than being closed under the wait.
     FdWatch::close_after_wait(std::move(listening_watch_));
@@ -54,14 +54,16 @@ void MacRequestListener::read_client(int fd) {
     const auto found = clients_.find(fd);
     if (found == clients_.end()) return;
     Client& client = *found->second;
-    if (client.reader.read_from(fd) == RequestReader::Step::Waiting) {
+    const RequestReader::Step step = client.reader.read_from(fd);
+    // An answer that does not reach the client (it gave up waiting) ends it: its request dies with it.
+    if (step == RequestReader::Step::Waiting || (step == RequestReader::Step::Answer && answer_taken(fd))) {
         client.watch->wait();
         return;
     }
     const std::optional<Request> request = client.reader.request();
-    if (request) answer_taken(fd);
     drop_client(fd);
-    if (request) deliver([this, r = *request] { handler_(r); });
+    // Only once the client confirmed that it heard the answer.
+    if (step == RequestReader::Step::Confirmed && request) deliver([this, r = *request] { handler_(r); });
 }
 
 void MacRequestListener::drop_client(int fd) {

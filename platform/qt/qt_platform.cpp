@@ -77,7 +77,8 @@ public:
     }
 
     void terminate() override {
-        requests_.reset();  // takes its socket file away
+        // Takes its socket file away. Not destroyed: this may run inside one of its own callbacks.
+        if (requests_) requests_->stop();
         std::fflush(nullptr);
         // At once: unwinding the event loop and tearing Qt down could stall on the audio threads.
         std::_Exit(EXIT_SUCCESS);
@@ -153,11 +154,10 @@ public:
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
     }
 
-    std::optional<std::string> listen_for_requests(const std::filesystem::path& socket,
-                                                   std::function<void(Request)> handler) override {
-        requests_ = std::make_unique<RequestListener>(socket, std::move(handler));
-        if (requests_->problem().empty()) return std::nullopt;
-        return requests_->problem();
+    RequestPlace listen_for_requests(const std::vector<std::filesystem::path>& sockets,
+                                     std::function<void(Request)> handler) override {
+        requests_ = std::make_unique<RequestListener>(sockets, std::move(handler));
+        return {requests_->listens() ? requests_->where() : std::filesystem::path(), requests_->problem()};
     }
 
     void observe_termination_signals(std::function<void(const std::string&)> handler) override {
@@ -193,6 +193,10 @@ void route_toolkit_message(QtMsgType type, const QMessageLogContext& context, co
     if (toolkit_default_handler) toolkit_default_handler(type, context, text);
     if (type == QtFatalMsg) {
         report_toolkit_message(ToolkitSeverity::Fatal, text.toStdString());
+        // Qt would abort next. What it cannot go on without (no X server at start, say) is a failed
+        // start, not a crash: end with a failure status, the record written.
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);
     } else if (type == QtCriticalMsg) {
         report_toolkit_message(ToolkitSeverity::Error, text.toStdString());
     } else if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"))) {

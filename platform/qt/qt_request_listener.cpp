@@ -15,7 +15,8 @@ namespace {
 constexpr int CLIENT_DEADLINE_MS = 2000;
 constexpr int MOST_CLIENTS = 8;
 
-// One connected client: reads its line without blocking, answers it at most once, then goes.
+// One connected client: reads its line without blocking, answers it at most once, hands the request
+// on once the client confirmed the answer, then goes.
 class Client final : public QObject {
 public:
     Client(int fd, QObject* parent, std::function<void(Request)> handler, std::function<void()> gone)
@@ -31,12 +32,19 @@ public:
 
 private:
     void read() {
-        if (reader_.read_from(fd_) == RequestReader::Step::Waiting) return;
-        if (const auto& request = reader_.request()) {
-            answer_taken(fd_);
-            deliver([this, r = *request] { handler_(r); });
+        switch (reader_.read_from(fd_)) {
+            case RequestReader::Step::Waiting: return;
+            case RequestReader::Step::Answer:
+                // A client that gave up waiting has hung up: its request dies with it.
+                if (!answer_taken(fd_)) finish();
+                return;
+            case RequestReader::Step::Confirmed:
+                // After this callback, from the event loop: the handler may end the program.
+                QTimer::singleShot(0, parent(), [handler = handler_, r = *reader_.request()] { deliver([&] { handler(r); }); });
+                finish();
+                return;
+            case RequestReader::Step::Finished: finish(); return;
         }
-        finish();
     }
 
     void finish() {
@@ -56,17 +64,27 @@ private:
 
 }  // namespace
 
-RequestListener::RequestListener(const std::filesystem::path& socket, Handler handler)
-    : socket_(socket), listening_(listen_for_requests(socket)), handler_(std::move(handler)) {
+RequestListener::RequestListener(const std::vector<std::filesystem::path>& sockets, Handler handler)
+    : listening_(listen_for_requests(sockets)), handler_(std::move(handler)) {
     if (listening_.fd < 0) return;
     notifier_ = new QSocketNotifier(listening_.fd, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { accept_clients(); });
 }
 
 RequestListener::~RequestListener() {
+    stop();
+    // The clients go while the listener they report to is still whole.
+    delete notifier_;
+    notifier_ = nullptr;
+    qDeleteAll(QObjectList(children()));
+}
+
+void RequestListener::stop() {
     if (listening_.fd < 0) return;
-    remove_socket(socket_, listening_);
+    if (notifier_) notifier_->setEnabled(false);
+    remove_socket(listening_);
     ::close(listening_.fd);
+    listening_.fd = -1;
 }
 
 void RequestListener::accept_clients() {

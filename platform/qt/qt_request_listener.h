@@ -1,8 +1,10 @@
 #pragma once
 
 // Takes the requests of a second start on the request socket (request_channel.h) inside the
-// event loop. Each client gets a moment to send its one line; a silent, slow or chatty one is cut
-// off, and nothing it does holds up the program.
+// event loop. Each client gets a moment to send its line and confirm the answer; a silent, slow or
+// chatty one is cut off, and nothing it does holds up the program. A confirmed request is carried
+// out from the event loop once the client's own callback is over, so the handler may end the
+// program, or stop() the listener, without pulling the client out from under itself.
 
 #include <QObject>
 #include <functional>
@@ -17,17 +19,22 @@ class RequestListener final : public QObject {
 public:
     using Handler = std::function<void(Request)>;
 
-    // Listens at once; without a usable socket the listener stays deaf and problem() says why.
-    RequestListener(const std::filesystem::path& socket, Handler handler);
+    // Listens at once, at the first of `sockets` that can hold the socket; without one the listener
+    // stays deaf. where() says where it listens and problem() what it passed over, or why it cannot.
+    RequestListener(const std::vector<std::filesystem::path>& sockets, Handler handler);
     // Takes the socket file away with it.
     ~RequestListener() override;
 
+    // Takes no more requests and takes the socket file away; the object stays whole.
+    void stop();
+
+    const std::filesystem::path& where() const { return listening_.socket; }
     const std::string& problem() const { return listening_.problem; }
+    bool listens() const { return listening_.fd >= 0; }
 
 private:
     void accept_clients();
 
-    std::filesystem::path socket_;
     Listening listening_;
     QSocketNotifier* notifier_ = nullptr;
     Handler handler_;

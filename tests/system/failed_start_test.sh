@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Failures before the log is open: a failure status and a message on standard error, no crash.
+# Failures at start: before the log is open, a failure status and a message on standard error; with
+# no X server to draw on, status 1 and a CRITICAL record. Never a crash.
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -18,5 +19,17 @@ status=$?
 check "an unusable lock folder ends the start with a failure status" test $status -ne 0 -a $status -lt 124
 check "and says why on standard error" [ -s "$scratch/err" ]
 check "and writes no log" [ ! -e "$RESOURCEPATH/logs" ]
+
+# A session whose X server is gone (or never was): the toolkit cannot go on, and says so.
+kill "$X_SERVER_PID"
+wait "$X_SERVER_PID" 2>/dev/null
+for platform in xcb ''; do
+    fresh_home "no-x-server-${platform:-default}"
+    [ -n "$platform" ] || unset QT_QPA_PLATFORM
+    timeout 20 "$PURRL_BIN/purrl" >"$scratch/out" 2>"$scratch/err"
+    status=$?
+    check "with no X server (platform '${platform:-default}'), the start ends with 1 ($status)" test $status -eq 1
+    check "and its log has the CRITICAL record saying why" grep -q " CRITICAL Qt 오류: .*no Qt platform plugin" "$LOG"
+done
 
 finish

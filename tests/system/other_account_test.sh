@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Another account on the same machine tries to stand in for the running Purrl on the request
 # channel: by making the socket's folder first, through a link, or with a listener of its own. A
-# second start must never hand it a request; it says why and fails, and the running Purrl says in
-# its log why it cannot listen. Needs root, to make the other account.
+# second start must never hand it a request: it passes such a folder over for the one beside the
+# lock, where the running Purrl listens instead and says in its log why, or it says why and fails.
+# Needs root, to make the other account.
 source "$(dirname "$0")/desktop_lib.sh"
 if [ "$(id -u)" -ne 0 ]; then
     echo "SKIPPED: making a second account needs root"
@@ -27,6 +28,7 @@ trap remove_other_account EXIT
 start_display
 fresh_home other-account
 NOT_LISTENING=' ERROR 다시 실행한 purrl의 요청을 받을 수 없음: '
+PASSED_OVER=" WARNING 다시 실행한 purrl의 요청을 $HOME/.local/share/Purrl/run/requests에서 받음: "
 
 # The other account's listener on a socket in `folder`, answering as Purrl would and writing down
 # what it hears. With "link" the folder is a link to one of the other account's; with "drop", the
@@ -96,11 +98,13 @@ export XDG_RUNTIME_DIR="$shared"
 impostor "$shared/purrl" open runtime
 start_purrl purrl
 check "Purrl starts" wait_for_settings_window purrl
-check "and logs that it cannot listen, naming the folder" wait_for_line "$LOG" "$NOT_LISTENING$shared/purrl: " 10
-check "once" test "$(count_lines "$NOT_LISTENING")" -eq 1
+check "and logs that it listens beside the lock instead, naming the folder it passed over" \
+    wait_for_line "$LOG" "$PASSED_OVER$shared/purrl: " 10
+check "with no error" test "$(count_lines "$NOT_LISTENING")" -eq 0
 second_start --show-cat
-check "a second start fails ($STATUS)" test "$STATUS" -ne 0
-check "saying why, with the folder" grep -q "$shared/purrl" "$scratch/second.err"
+check "a second start passes that folder over too and reaches it ($STATUS: $(cat "$scratch/second.err"))" \
+    test "$STATUS" -eq 0
+check "and a cat is asked for" wait_for_count "$MANUAL" 2 5
 kill -TERM "$PURRL_PID"
 wait_for_exit "$PURRL_PID" 10
 check "the other account heard nothing" test ! -s "$shared/heard-runtime"
