@@ -238,10 +238,7 @@ wait_for_exit() {
 
 # ---- pictures of the screen
 
-# Pictures are read from the screen's framebuffer file (screen.py): no round trip to the X server.
-SCREEN_PY="$(dirname "${BASH_SOURCE[0]}")/screen.py"
-screen_py() { /usr/bin/python3 "$SCREEN_PY" "$@"; }
-
+# Pictures are read from the screen's framebuffer file (screen.py in lib.sh).
 shoot() { screen_py shot "$1"; }
 
 # A picture of the bottom strip alone.
@@ -324,16 +321,30 @@ shoot_reference_strip() {
     shoot_strip "$scratch/reference.png"
 }
 
-# Screenshots of the bottom strip while a walk goes on: as often as the strip changes for the given
-# number of seconds (files walk-1.ppm and on, their times in walk-times), measured against the
-# reference only once the watching is over. One line per shot in $scratch/walk.txt:
+# Screenshots of the bottom strip while a walk goes on (or is about to): from now until the walk's
+# end record, taken as often as the strip changes (files walk-1.ppm and on, their times in
+# walk-times), measured against the reference only once the walk is over. One line per shot in
+# $scratch/walk.txt:
 #   shot seconds whole_w whole_h whole_x whole_y | cat_w cat_h cat_x cat_y | bubble_w bubble_h bubble_x bubble_y | ink
 # with "-" for what a shot does not show; "ink" is the spread of brightness inside the bubble (text
 # makes it large, an empty bubble leaves it near 0). The difference masks are left in
 # walk-mask-N.pgm.
 watch_walk() {
-    rm -f "$scratch"/walk-*.ppm "$scratch"/walk-mask-*.pgm
-    screen_py watch "$1" "$scratch" "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" >/dev/null
+    start_watching
+    finish_watching
+}
+
+# The same in two halves, for a test that does more while the walk goes on.
+start_watching() {
+    WATCHED_UNTIL=$(($(count_lines "$SCHEDULED") + 1))
+    rm -f "$scratch"/walk-*.ppm "$scratch"/walk-mask-*.pgm "$scratch/walk-started"
+    screen_py watch 30 "$scratch" "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" >/dev/null &
+    WATCHER_PID=$!
+}
+finish_watching() {
+    wait_for_count "$SCHEDULED" "$WATCHED_UNTIL" 20
+    kill -TERM "$WATCHER_PID" 2>/dev/null
+    wait "$WATCHER_PID" 2>/dev/null
     measure_walk
 }
 
@@ -393,7 +404,7 @@ check_desktop_restored() {
 check_click_through() {
     check "the desktop picture shows no command window before the click" \
         test -z "$(xdotool search --onlyvisible --name '^Commands$' 2>/dev/null)"
-    local before scheduled started shot_at end box w h x y clicked_x= clicked_left=0 clicked_at watcher
+    local before scheduled started shot_at end box w h x y clicked_x= clicked_left=0 clicked_at
     # On a busy machine a walk may pass before a shot finds the whole cat standing: bring another.
     for _ in 1 2 3; do
         before=$(count_lines "$APPEARED")
@@ -403,8 +414,7 @@ check_click_through() {
         # Shots of the strip as often as it changes until the walk is over, from before the click
         # (on a busy machine the watcher takes a while to start), measured only then: measuring
         # one takes longer than the cat needs to leave the screen.
-        screen_py watch 15 "$scratch" "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" >/dev/null &
-        watcher=$!
+        start_watching
         started=$(log_time "$APPEARED") end=$((SECONDS + 15))
         while (($(count_lines "$SCHEDULED") <= scheduled && SECONDS < end)); do
             shot_at=$(now)
@@ -421,13 +431,10 @@ check_click_through() {
                 break
             fi
         done
-        wait_for_count "$SCHEDULED" $((scheduled + 1)) 15
-        kill -TERM "$watcher" 2>/dev/null
-        wait "$watcher" 2>/dev/null
+        finish_watching
         [ -n "$clicked_x" ] && break
     done
     check "the cat was found and clicked" test -n "$clicked_x"
-    measure_walk
     # The cat's left edge in the shots after the click tells how far it went, even as it leaves on
     # the right or hops; the command window's lower edge reaches into the strip from above, so a
     # box at the strip's top is not the cat.

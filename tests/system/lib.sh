@@ -61,6 +61,10 @@ fresh_home() {
     LOG="$RESOURCEPATH/logs/purrl.log"
 }
 
+# The screen's pictures, read from the framebuffer file of the display (screen.py tells how).
+SCREEN_PY="$(dirname "${BASH_SOURCE[0]}")/screen.py"
+screen_py() { /usr/bin/python3 "$SCREEN_PY" "$@"; }
+
 # Waits until a file holds a line matching a pattern; fails after a number of seconds.
 wait_for_line() {
     local file=$1 pattern=$2 seconds=${3:-20}

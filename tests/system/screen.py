@@ -50,8 +50,21 @@ import netpbm
 
 FUZZ = 0.06
 MIN_INTERVAL = 0.02
-# A read that meets the server in the middle of drawing differs from the next one: read again.
-STABLE_TRIES = 4
+
+
+def open_display():
+    import ctypes
+
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    for call in (x11.XGrabServer, x11.XUngrabServer, x11.XFlush):
+        call.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise SystemExit("cannot open the display")
+    return x11, display
 
 
 class Screen:
@@ -67,21 +80,24 @@ class Screen:
         self.offset = header_size + ncolors * 12
         self.pixels = np.frombuffer(self.map, dtype=np.uint8, count=self.stride * self.height, offset=self.offset)
         self.pixels = self.pixels.reshape(self.height, self.stride)[:, : self.width * 4].reshape(self.height, self.width, 4)
+        self.x11, self.display = open_display()
 
     def area(self, box=None):
         w, h, x, y = box or (self.width, self.height, 0, 0)
         return self.pixels[y : y + h, x : x + w, 2::-1]  # BGRX in memory
 
     def read(self, box=None):
-        """A copy of an area, read until two reads in a row agree."""
-        view = self.area(box)
-        last = view.copy()
-        for _ in range(STABLE_TRIES):
-            now = view.copy()
-            if np.array_equal(now, last):
-                return now
-            last = now
-        return last
+        """A copy of an area as the X server has it between two requests. The server draws a
+        request's pixels one after another, and on a busy machine it may be held up half way: while
+        the server is grabbed it carries out no one else's requests, and it takes the grab only
+        between two of them."""
+        self.x11.XGrabServer(self.display)
+        self.x11.XSync(self.display, 0)
+        try:
+            return self.area(box).copy()
+        finally:
+            self.x11.XUngrabServer(self.display)
+            self.x11.XFlush(self.display)
 
 
 def parse_box(text):
@@ -219,17 +235,11 @@ def wait_for_override_redirect_map():
     """Blocks until some client maps an override-redirect window, after saying "ready"."""
     import ctypes
 
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11, display = open_display()
     x11.XDefaultRootWindow.restype = ctypes.c_ulong
     x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-    display = x11.XOpenDisplay(None)
-    if not display:
-        raise SystemExit("cannot open the display")
     substructure_notify, map_notify = 1 << 19, 19
     x11.XSelectInput(display, x11.XDefaultRootWindow(display), substructure_notify)
     x11.XSync(display, 0)

@@ -22,7 +22,7 @@ check "the settings window shows" wait_for_settings_window purrl
 # Out of the way of the bubble, which rises into the middle of the screen at this scale.
 xdotool windowmove "$SETTINGS_WINDOW" 0 40
 check "the overlay comes up, 880 pixels tall" wait_for_overlay 15
-watch_walk 6.5
+watch_walk
 
 # Every shot with the whole cat on the screen and the joke in the bubble above it:
 #   shot outline_width rows text_width rows cat_width

@@ -10,7 +10,7 @@ shoot_reference_strip
 start_purrl purrl
 check "the settings window shows" wait_for_settings_window purrl
 check "the overlay comes up" wait_for_overlay 15
-watch_walk 6.5
+watch_walk
 check_walk
 check "the walk ends and the next one is scheduled" wait_for_line "$LOG" "$SCHEDULED" 10
 sleep 0.5

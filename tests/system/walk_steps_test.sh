@@ -45,7 +45,7 @@ watch_legs_over_walks() {
     check "the overlay comes up for $1" wait_for_overlay 15
     while :; do
         walks=$((walks + 1))
-        watch_walk 6.5
+        watch_walk
         legs_of_walk | sed "s/^/$walks /" >"$legs.now"
         cat "$legs.now" >>"$legs"
         seen=$(wc -l <"$legs.now")

@@ -12,7 +12,7 @@ check "the settings window shows" wait_for_settings_window purrl
 check "the overlay comes up" wait_for_overlay 15
 check "the overlay comes 2 s after the start (settings window shown)" \
     between "$(calc "$OVERLAY_SHOWN_AT - $SETTINGS_SHOWN_AT")" 1.5 2.9
-watch_walk 6.5
+watch_walk
 check_walk
 
 check "the log records the appearance" wait_for_line "$LOG" "$APPEARED" 5

@@ -145,13 +145,14 @@ session_walk() {
     # The settings window is placed and drawn before the shot that every later one is held against.
     sleep 0.7
     shoot_reference_strip
+    start_watching
     check "the walk starts" wait_for_count "$APPEARED" 1 15
-    local overlay=0 try
-    for try in $(seq 1 30); do
+    local overlay=0
+    until (($(count_lines "$SCHEDULED") >= 1)); do
         session_overlay_window && { overlay=1; break; }
         sleep 0.1
     done
-    watch_walk 5.5
+    finish_watching
     check "the walk shows in override-redirect X windows inside the bottom strip" test "$overlay" -eq 1
     check_walk
     check "the walk ends and the next one is scheduled" wait_for_count "$SCHEDULED" 1 10

@@ -16,8 +16,9 @@ weston --backend=x11-backend.so --socket=purrl-test-wayland --width=1280 --heigh
 remember $!
 for i in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/purrl-test-wayland" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/purrl-test-wayland" ] || { cat "$scratch/weston.out" >&2; echo "weston did not start" >&2; exit 1; }
-sleep 1
-import -window root "$scratch/before.png"
+# Weston's first picture is on the screen and still before anything is held against it.
+check "weston's output stands still" screen_py settled 1280x800+0+0 0.5 30
+screen_py shot "$scratch/before.png"
 
 (
     export WAYLAND_DISPLAY=purrl-test-wayland XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=weston
@@ -32,10 +33,17 @@ check "the first appearance fails as a failed start does" wait_for_line "$LOG" "
 check "and the next one is scheduled" wait_for_line "$LOG" "$SCHEDULED" 5
 check "the overlay's need is logged only once" test "$(grep -c -- "$NEEDS_XWAYLAND" "$LOG")" -eq 1
 check "Purrl keeps running" kill -0 "$PURRL_PID"
-import -window root "$scratch/with-settings.png"
 # The settings window, a Wayland window, shows on the compositor's output; the bottom strip, where
-# an overlay would be, is as it was.
-changed=$(compare -metric AE -fuzz 5% "$scratch/before.png" "$scratch/with-settings.png" null: 2>&1 | cut -d' ' -f1)
+# an overlay would be, is as it was. It is looked at once it has come and stands still.
+pixels_changed() {
+    screen_py shot "$scratch/with-settings.png"
+    changed=$(compare -metric AE -fuzz 5% "$scratch/before.png" "$scratch/with-settings.png" null: 2>&1 | cut -d' ' -f1)
+    awk -v c="${changed:-0}" 'BEGIN { exit !(c > 20000) }'
+}
+end=$((SECONDS + 20))
+until pixels_changed || ((SECONDS >= end)); do sleep 0.1; done
+screen_py settled 1280x800+0+0 0.5 10
+pixels_changed
 check "the settings window shows ($changed pixels changed)" test "${changed:-0}" -gt 20000
 convert "$scratch/before.png" -gravity south -crop 1280x150+0+0 +repage "$scratch/before-strip.png"
 convert "$scratch/with-settings.png" -gravity south -crop 1280x150+0+0 +repage "$scratch/after-strip.png"

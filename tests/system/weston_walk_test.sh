@@ -13,11 +13,10 @@ CAT_ROWS=160
 cat_rows() { convert "$1" -crop "${SCREEN_WIDTH}x${CAT_ROWS}+0+$((SCREEN_HEIGHT - CAT_ROWS))" +repage "$2"; }
 
 # Waits for the cat: shots of its rows until one differs from the reference by more than the
-# pointer could, for a number of seconds.
-cat_shows_within() {
-    local end box w h
-    end=$(calc "$(now) + $1")
-    while between "$(now)" 0 "$end"; do
+# pointer could, until the given walk's end record.
+cat_shows_until_the_walk_ends() {
+    local box w h
+    while (($(count_lines "$SCHEDULED") < $1)); do
         shoot "$scratch/now-full.png"
         cat_rows "$scratch/now-full.png" "$scratch/now.png"
         difference_mask "$scratch/reference.png" "$scratch/now.png" "$scratch/now-mask.png" || continue
@@ -26,7 +25,6 @@ cat_shows_within() {
             read -r w h _ _ <<<"$box"
             ((w >= 24 && h >= 24)) && return 0
         fi
-        sleep 0.1
     done
     return 1
 }
@@ -60,7 +58,8 @@ for walk in 2 3 4 5; do
     sleep 2
     in_session "$PURRL_BIN/purrl" --show-cat
     wait_for_count "$APPEARED" "$walk" 10 || break
-    if cat_shows_within 2.5; then
+    # Anywhere in the walk: Weston used to show none of it until something else repainted.
+    if cat_shows_until_the_walk_ends "$walk"; then
         seen=$((seen + 1))
     else
         cp "$scratch/now-full.png" "$scratch/hidden-$walk.png"
