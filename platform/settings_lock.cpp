@@ -82,6 +82,42 @@ StoreFailure system_failure(const std::filesystem::path& lock, int reason) {
     return {lock.string() + ": " + std::strerror(reason)};
 }
 
+bool write_all(int fd, const std::string& content) {
+    const ssize_t wrote = ::write(fd, content.data(), content.size());
+    if (wrote >= 0 && wrote != static_cast<ssize_t>(content.size())) errno = ENOSPC;
+    return wrote == static_cast<ssize_t>(content.size());
+}
+
+// Makes the lock with its content: 0, or the system's reason (EEXIST: something is there). Where the
+// system allows, the file is written before it gets its name, so that a crash never leaves an empty
+// lock that nobody can tell from one being written.
+int make_lock(const std::filesystem::path& lock, const std::string& content) {
+#ifdef O_TMPFILE
+    const int unnamed = ::open(lock.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (unnamed >= 0) {
+        if (!write_all(unnamed, content)) {
+            const int reason = errno;
+            ::close(unnamed);
+            return reason;
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(unnamed);
+        const int named = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, lock.c_str(), AT_SYMLINK_FOLLOW);
+        const int reason = errno;
+        ::close(unnamed);
+        if (named == 0) return 0;
+        if (reason != ENOENT && reason != EPERM && reason != EXDEV) return reason;  // else: no /proc here
+    }
+#endif
+    const int fd = ::open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    const bool written = write_all(fd, content);
+    const int reason = errno;
+    ::close(fd);
+    if (written) return 0;
+    ::unlink(lock.c_str());
+    return reason;
+}
+
 }  // namespace
 
 std::optional<std::string> lock_file_problem(const std::filesystem::path& lock) {
@@ -99,20 +135,12 @@ std::optional<std::string> lock_file_problem(const std::filesystem::path& lock) 
 }
 
 SettingsLock::SettingsLock(std::filesystem::path lock) : lock_(std::move(lock)) {
+    const std::string content = std::to_string(::getpid()) + "\nPurrl\n" + host_name() + "\n";
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::open(lock_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            const std::string content = std::to_string(::getpid()) + "\nPurrl\n" + host_name() + "\n";
-            const ssize_t wrote = ::write(fd, content.data(), content.size());
-            const int reason = errno;
-            ::close(fd);
-            if (wrote == static_cast<ssize_t>(content.size())) return;
-            ::unlink(lock_.c_str());
-            failure_ = system_failure(lock_, wrote < 0 ? reason : ENOSPC);
-            return;
-        }
-        if (errno != EEXIST) {
-            failure_ = system_failure(lock_, errno);
+        const int made = make_lock(lock_, content);
+        if (made == 0) return;
+        if (made != EEXIST) {
+            failure_ = system_failure(lock_, made);
             return;
         }
         if (const auto problem = lock_file_problem(lock_)) {
