@@ -89,6 +89,7 @@ public:
     void changeVolume();
     void changeVolumeText();
     void _set_sound_volume(double value);
+    void _note_volume_store(const std::optional<platform::StoreFailure>& failure);
     static bool _login_item_enabled();
     static std::vector<std::string> _login_program_arguments();
     void toggleLoginItem();
@@ -143,6 +144,8 @@ public:
     platform::AudioPlayerRef audio_player;
     bool sounds_enabled = true;
     double sound_volume = 0.7;
+    // The last failure to store the volume that was logged, until a store works again.
+    std::optional<platform::StoreFailure> volume_store_failure;
 
     // ---- state: controls
     platform::StatusItemRef status_item;

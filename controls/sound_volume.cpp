@@ -23,12 +23,28 @@ double read_stored_volume(platform::Platform& platform) {
 void Purrl::_set_sound_volume(double value) {
     sound_volume = clamp_volume(value);
     // Stored unrounded and at every call, also when nothing changed.
-    if (const auto problem = platform_.set_double(VOLUME_DEFAULTS_KEY, sound_volume)) {
-        // The volume still holds for this run; the user should learn why it will not come back.
-        log::error(log::format(ui_text("음량을 저장하지 못했습니다: %s", "Could not store the volume: %s"), problem->c_str()));
-    }
+    _note_volume_store(platform_.set_double(VOLUME_DEFAULTS_KEY, sound_volume));
     // A paused player gets it too, so the next sound it makes is at the new volume.
     if (audio_player) audio_player->set_volume(sound_volume);
+}
+
+void Purrl::_note_volume_store(const std::optional<platform::StoreFailure>& failure) {
+    // The volume still holds for this run; the user should learn why it will not come back, once
+    // for each cause: a drag meets the same one at every step.
+    if (!failure) {
+        if (volume_store_failure) log::info(ui_text("음량을 다시 저장할 수 있게 되었습니다", "The volume can be stored again"));
+        volume_store_failure.reset();
+        return;
+    }
+    if (failure == volume_store_failure) return;
+    volume_store_failure = failure;
+    if (failure->no_space) {
+        log::error(log::format(ui_text("음량을 저장하지 못했습니다. 디스크에 남은 공간이 없습니다: %s",
+                                       "Could not store the volume: no space left on the disk: %s"),
+                               failure->problem.c_str()));
+        return;
+    }
+    log::error(log::format(ui_text("음량을 저장하지 못했습니다: %s", "Could not store the volume: %s"), failure->problem.c_str()));
 }
 
 void Purrl::changeVolume() {

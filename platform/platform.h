@@ -19,6 +19,14 @@ namespace purrl::platform {
 
 using Action = std::function<void()>;
 
+// Why a stored preference was not kept: the file and what went wrong there in the system's words;
+// for a full disk, which the program words itself, only the file.
+struct StoreFailure {
+    std::string problem;
+    bool no_space = false;
+    bool operator==(const StoreFailure&) const = default;
+};
+
 // ---------------------------------------------------------------- timers
 
 class Timer {
@@ -264,8 +272,9 @@ public:
     // User defaults: the program's own stored preferences.
     virtual bool has_default(const std::string& key) = 0;
     virtual double double_for_key(const std::string& key) = 0;  // 0 when the stored value is not a number
-    // Stores at once; when the store fails, says why (naming the file) and the value is not kept.
-    virtual std::optional<std::string> set_double(const std::string& key, double value) = 0;
+    // Stores at once, never waiting on another program; when the store fails, says why and the
+    // value is not kept.
+    virtual std::optional<StoreFailure> set_double(const std::string& key, double value) = 0;
     // Why the stored preferences can be neither read nor kept beyond this run, or nothing when they
     // can; asked once at launch. A desktop whose own system keeps them has nothing to say.
     virtual std::optional<std::string> defaults_problem() { return std::nullopt; }

@@ -10,4 +10,7 @@ namespace purrl::platform {
 
 std::string why_not_stored(const std::filesystem::path& file);
 
+// Whether the file system that holds the file's folder has no room left for us.
+bool no_space_left(const std::filesystem::path& file);
+
 }  // namespace purrl::platform

@@ -36,6 +36,7 @@ using platform::ControlState;
 using platform::LayerStyle;
 using platform::make_rect;
 using platform::Rect;
+using platform::StoreFailure;
 using platform::TextAlignment;
 using platform::fake::FakeButton;
 using platform::fake::FakeEffectView;
@@ -655,13 +656,13 @@ TEST_F(ControlsTest, AStoreThatCannotBeUsedIsToldOnceAtLaunch) {
     struct Case {
         std::string name;
         std::string problem;
-        std::optional<std::string> store_failure;  // what each later change meets
+        std::optional<StoreFailure> store_failure;  // what each later change meets
         std::size_t records_after_two_changes;
     };
     const std::vector<Case> cases = {
         {"no folder", "no folder to keep settings in", std::nullopt, 1},
         {"a named pipe", "/home/u/.config/Purrl/Purrl.conf: is a named pipe, not a file",
-         "/home/u/.config/Purrl/Purrl.conf: is a named pipe, not a file", 3},
+         StoreFailure{"/home/u/.config/Purrl/Purrl.conf: is a named pipe, not a file"}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -686,23 +687,54 @@ TEST_F(ControlsTest, AStoreThatCannotBeUsedIsToldOnceAtLaunch) {
     }
 }
 
-TEST_F(ControlsTest, AVolumeThatCannotBeStoredStillAppliesAndLogsWhyEachTime) {
-    purrl._make_settings_window();
-    purrl.audio_player = desktop.make_audio_player("meow.m4a");
-    const auto player = desktop.live_players().front();
-    desktop.store_failure = "/home/u/.config/Purrl/Purrl.conf: Is a directory";
-
-    slider()->drag_to(0.3);
-    field()->type_and_commit("55");
-    EXPECT_EQ(purrl.sound_volume, 0.55);
-    EXPECT_EQ(player->volume(), 0.55);
-    EXPECT_EQ(desktop.defaults.count(VOLUME_DEFAULTS_KEY), 0u);
-    EXPECT_EQ(count_lines("ERROR 음량을 저장하지 못했습니다: /home/u/.config/Purrl/Purrl.conf: Is a directory"), 2);
-
-    desktop.store_failure.reset();
-    slider()->drag_to(0.6);
-    EXPECT_EQ(std::get<double>(desktop.defaults[VOLUME_DEFAULTS_KEY]), 0.6);
-    EXPECT_EQ(log_lines().size(), 2u);  // a store that works again is not logged
+// A failure to store is logged once for each cause, as a drag meets the same one at every step, and
+// once more when storing works again; a full disk is worded as such. The volume applies throughout.
+TEST_F(ControlsTest, FailuresToStoreAreLoggedOncePerCauseAndOnceWhenStoringWorksAgain) {
+    const StoreFailure folder{"/home/u/.config/Purrl/Purrl.conf: Is a directory"};
+    const StoreFailure held{"/home/u/.config/Purrl/Purrl.conf.lock: held by process 4321; the next change tries again"};
+    const StoreFailure full{"/home/u/.config/Purrl/Purrl.conf", true};
+    struct Step {
+        std::optional<StoreFailure> meets;
+        std::vector<std::string> korean, english;  // the records it adds
+    };
+    const std::vector<Step> steps = {
+        {folder, {"ERROR 음량을 저장하지 못했습니다: " + folder.problem}, {"ERROR Could not store the volume: " + folder.problem}},
+        {folder, {}, {}},
+        {held, {"ERROR 음량을 저장하지 못했습니다: " + held.problem}, {"ERROR Could not store the volume: " + held.problem}},
+        {full,
+         {"ERROR 음량을 저장하지 못했습니다. 디스크에 남은 공간이 없습니다: /home/u/.config/Purrl/Purrl.conf"},
+         {"ERROR Could not store the volume: no space left on the disk: /home/u/.config/Purrl/Purrl.conf"}},
+        {full, {}, {}},
+        {std::nullopt, {"INFO 음량을 다시 저장할 수 있게 되었습니다"}, {"INFO The volume can be stored again"}},
+        {std::nullopt, {}, {}},
+        {full,
+         {"ERROR 음량을 저장하지 못했습니다. 디스크에 남은 공간이 없습니다: /home/u/.config/Purrl/Purrl.conf"},
+         {"ERROR Could not store the volume: no space left on the disk: /home/u/.config/Purrl/Purrl.conf"}},
+    };
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Korean");
+        use(english);
+        FakePlatform d;
+        Purrl p(d, random);
+        p._make_settings_window();
+        p.audio_player = d.make_audio_player("meow.m4a");
+        const auto player = d.live_players().front();
+        const auto slider = std::dynamic_pointer_cast<FakeSlider>(p.volume_slider);
+        double value = 0.2;
+        for (const Step& step : steps) {
+            const std::size_t earlier = log_lines().size();
+            d.store_failure = step.meets;
+            value += 0.05;
+            slider->drag_to(value);
+            EXPECT_EQ(p.sound_volume, value);
+            EXPECT_EQ(player->volume(), value);
+            EXPECT_EQ(d.defaults.count(VOLUME_DEFAULTS_KEY) != 0 && std::get<double>(d.defaults[VOLUME_DEFAULTS_KEY]) == value,
+                      !step.meets);
+            const auto all = log_lines();
+            EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(earlier), all.end()),
+                      english ? step.english : step.korean);
+        }
+    }
 }
 
 // ================================================================ launch at login

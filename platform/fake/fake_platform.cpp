@@ -165,7 +165,7 @@ double FakePlatform::double_for_key(const std::string& key) {
     return 0.0;  // a stored text does not read as a number
 }
 
-std::optional<std::string> FakePlatform::set_double(const std::string& key, double value) {
+std::optional<StoreFailure> FakePlatform::set_double(const std::string& key, double value) {
     if (store_failure) return store_failure;
     defaults[key] = value;
     return std::nullopt;

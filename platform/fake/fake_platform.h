@@ -70,7 +70,7 @@ public:
     MenuRef make_menu(const std::string& title) override;
     bool has_default(const std::string& key) override { return defaults.count(key) != 0; }
     double double_for_key(const std::string& key) override;
-    std::optional<std::string> set_double(const std::string& key, double value) override;
+    std::optional<StoreFailure> set_double(const std::string& key, double value) override;
     std::optional<std::string> defaults_problem() override { return defaults_failure; }
     RequestPlace listen_for_requests(const std::vector<std::filesystem::path>& sockets,
                                      std::function<void(Request)> handler) override {
@@ -128,7 +128,7 @@ public:
     std::vector<std::string> loaded_images;   // every path asked for, in order
     std::map<std::string, std::variant<double, std::string>> defaults;
     // When set, every store fails with this reason and keeps nothing.
-    std::optional<std::string> store_failure;
+    std::optional<StoreFailure> store_failure;
     std::optional<std::string> defaults_failure;  // what defaults_problem() says
     std::vector<std::string> opened_urls;
     bool open_url_answer = true;

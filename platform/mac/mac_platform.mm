@@ -158,12 +158,13 @@ public:
     bool has_default(const std::string& key) override { return [defaults() objectForKey:ns_string(key)] != nil; }
     double double_for_key(const std::string& key) override { return [defaults() doubleForKey:ns_string(key)]; }
 
-    std::optional<std::string> set_double(const std::string& key, double value) override {
+    std::optional<StoreFailure> set_double(const std::string& key, double value) override {
         [defaults() setDouble:value forKey:ns_string(key)];
         // The one moment a failed store can be seen; macOS says no more than that it failed.
         if ([defaults() synchronize]) return std::nullopt;
         const std::string file = defaults_file();
-        return file + ": " + why_not_stored(file);
+        if (no_space_left(file)) return StoreFailure{file, true};
+        return StoreFailure{file + ": " + why_not_stored(file)};
     }
 
     std::optional<std::string> url_with_string(const std::string& text) override {

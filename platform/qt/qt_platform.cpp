@@ -139,7 +139,7 @@ public:
 
     bool has_default(const std::string& key) override { return settings_.contains(key); }
     double double_for_key(const std::string& key) override { return settings_.number(key); }
-    std::optional<std::string> set_double(const std::string& key, double value) override {
+    std::optional<StoreFailure> set_double(const std::string& key, double value) override {
         return settings_.store(key, value);
     }
     std::optional<std::string> defaults_problem() override { return settings_.problem(); }
