@@ -3,11 +3,14 @@
 
 For each file: loudness (ffmpeg's EBU R 128 meter), true peak, length, pitch range (a YIN pitch
 track), the longest stretch where the pitch holds still, the share of energy above 8 kHz and,
-for rolled or rough voices, how strongly the loudness flutters at 15-70 Hz. Files named after a
-voice of synth_meows.py are also held to that voice's design: its pitch keyframes, its roll.
-Prints one line a file and exits with status 1 when any value is out of bounds.
+for rolled or rough voices, how strongly the loudness flutters at 15-70 Hz. A second line gives
+the grain: the pitch contour in three figures, how irregular the pitch is from frame to frame,
+the share of loud frames that are voiced, where the voice breaks, and the level at either end.
+Files named after a voice of synth_meows.py are also held to that voice's design: its pitch
+keyframes, its roll, its breaks. Exits with status 1 when any value is out of bounds; with
+--spectrograms, also draws each file's spectrogram into DIR.
 
-Usage: meow_report.py FILE...   (standard library and ffmpeg only)
+Usage: meow_report.py [--spectrograms DIR] FILE...   (standard library and ffmpeg only)
 """
 
 import array
@@ -97,7 +100,7 @@ def share_above(samples, cutoff):
 
 
 def pitch_track(samples, rate):
-    """(time, f0 or None) every 10 ms, by YIN over 25-ms windows; quiet frames are unvoiced."""
+    """(time, f0 or None, loud) every 10 ms, by YIN over 25-ms windows; quiet frames are unvoiced."""
     window = int(0.025 * rate)
     hop = int(0.01 * rate)
     shortest_lag = int(rate / 1800.0)
@@ -108,7 +111,8 @@ def pitch_track(samples, rate):
     track = []
     for i, energy in zip(frames, energies):
         f0 = None
-        if energy > loudest * 10 ** (-25 / 10):
+        loud = energy > loudest * 10 ** (-25 / 10)
+        if loud:
             frame = samples[i:i + window + longest_lag]
             diff = [0.0] * (longest_lag + 1)
             for lag in range(1, longest_lag + 1):
@@ -132,13 +136,13 @@ def pitch_track(samples, rate):
                 bend = a - 2 * b + c
                 exact = best + (0.5 * (a - c) / bend if bend > 0 else 0.0)
                 f0 = rate / exact
-        track.append((i / rate, f0))
+        track.append((i / rate, f0, loud))
     return track
 
 
 def steady_pitches(track):
     """The voiced pitches, without lone frames that jump an octave from both neighbours."""
-    voiced = [f for _, f in track]
+    voiced = [f for _, f, _ in track]
     kept = []
     for k, f in enumerate(voiced):
         if f is None:
@@ -160,6 +164,69 @@ def longest_plateau(pitches):
             best = max(best, k - run_start)
             run_start = k
     return best * 0.01
+
+
+def contour(pitches):
+    """First pitch, highest pitch and when, last pitch: the arch in three figures."""
+    if not pitches:
+        return "no pitch"
+    top_time, top = max(pitches, key=lambda p: p[1])
+    return f"{pitches[0][1]:.0f} > {top:.0f} at {top_time:.2f} s > {pitches[-1][1]:.0f} Hz"
+
+
+def wobble(pitches):
+    """Cents RMS of the pitch about a straight line through its 70-ms neighbourhood: the
+    irregular part of the curve. A smooth arch or a slow, even vibrato scores only a few cents."""
+    deviations = []
+    for k, (t, f) in enumerate(pitches):
+        around = [(s - t, math.log2(g)) for s, g in pitches[max(0, k - 3):k + 4] if abs(s - t) < 0.035]
+        if len(around) == 7:
+            mean_x = sum(x for x, _ in around) / 7
+            mean_y = sum(y for _, y in around) / 7
+            slope = sum((x - mean_x) * (y - mean_y) for x, y in around) / sum((x - mean_x) ** 2 for x, _ in around)
+            deviations.append(1200.0 * (math.log2(f) - (mean_y - slope * mean_x)))
+    return math.sqrt(sum(d * d for d in deviations) / len(deviations)) if deviations else 0.0
+
+
+def voicing(track):
+    """The share of the sound's loud frames that carry a pitch."""
+    loud = [f for _, f, is_loud in track if is_loud]
+    return sum(1 for f in loud if f is not None) / len(loud) if loud else 0.0
+
+
+def breaks(track, pitches):
+    """Where the voice breaks: a pitch jump of more than 8 % within 20 ms, or 20 ms and more without
+    a pitch between voiced frames (the cords stop for a moment while breath goes on)."""
+    found = [t for (s, f), (t, g) in zip(pitches, pitches[1:])
+             if t - s < 0.025 and abs(math.log(g / f)) > math.log(1.08)]
+    voiced_at = [k for k, (_, f, _) in enumerate(track) if f is not None]
+    if voiced_at:
+        gap_start = None
+        for k in range(voiced_at[0], voiced_at[-1] + 1):
+            silent = track[k][1] is None
+            if silent and gap_start is None:
+                gap_start = k
+            elif not silent and gap_start is not None:
+                if k - gap_start >= 2:
+                    found.append(track[gap_start][0])
+                gap_start = None
+    return sorted(found)
+
+
+def ends(samples):
+    """The loudest sample (dBFS) in the first and last 5 ms: a sound that starts or stops at full
+    level clicks."""
+    edge = int(0.005 * RATE)
+    return [20.0 * math.log10(max(max(abs(x) for x in part), 1e-6)) for part in (samples[:edge], samples[-edge:])]
+
+
+def spectrogram(path, out_dir):
+    """A spectrogram up to 8 kHz as OUT_DIR/NAME.png."""
+    name = os.path.splitext(os.path.basename(path))[0]
+    out = os.path.join(out_dir, name + ".png")
+    subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-i", path, "-lavfi",
+                    "showspectrumpic=s=800x480:legend=1:stop=8000:color=magma:drange=90", out], check=True)
+    return out
 
 
 def envelope(samples, step):
@@ -198,7 +265,8 @@ def report(path):
     samples = pcm(path, RATE)
     seconds = len(samples) / RATE
     lufs, peak = loudness(path)
-    pitches = steady_pitches(pitch_track(pcm(path, PITCH_RATE), PITCH_RATE))
+    track = pitch_track(pcm(path, PITCH_RATE), PITCH_RATE)
+    pitches = steady_pitches(track)
     low = min((f for _, f in pitches), default=0.0)
     high = max((f for _, f in pitches), default=0.0)
     plateau = longest_plateau(pitches)
@@ -226,6 +294,9 @@ def report(path):
         lowest, highest = min(designed) * 0.85, max(designed) * 1.15
         if pitches and (low < lowest or high > highest):
             problems.append(f"pitch {low:.0f}-{high:.0f} Hz strays from the design's {min(designed)}-{max(designed)} Hz")
+        designed_breaks = [b for b in voice.breaks if b[0] in ("crack", "gap")]
+        if designed_breaks and not breaks(track, pitches):
+            problems.append(f"none of the {len(designed_breaks)} designed breaks is heard")
         if voice.trill or voice.flutter or voice.growl:
             start, end = (voice.trill[0], voice.trill[1]) if voice.trill else (0.0, voice.duration)
             rough = roughness(samples, start, min(end, seconds))
@@ -241,6 +312,12 @@ def report(path):
 
     print(f"  {path:28s} {lufs:6.1f} LUFS  peak {peak:5.1f} dBTP  {seconds:4.2f} s  "
           f"pitch {low:4.0f}-{high:4.0f} Hz  still {plateau:4.2f} s  >8 kHz {hiss:6.1f} dB{extra}")
+    start_level, end_level = ends(samples)
+    voice_breaks = breaks(track, pitches)
+    print(f"  {'':28s} contour {contour(pitches)}  wobble {wobble(pitches):4.1f} cents  "
+          f"voicing {voicing(track):.2f}  breaks {len(voice_breaks)}"
+          f"{' at ' + ', '.join(f'{t:.2f}' for t in voice_breaks) + ' s' if voice_breaks else ''}  "
+          f"ends {start_level:.0f}/{end_level:.0f} dBFS")
     for problem in problems:
         print(f"    {name}: {problem}")
     return problems
@@ -250,9 +327,16 @@ def main(argv):
     if len(argv) < 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
-    failed = [path for path in argv[1:] if report(path)]
+    paths = argv[1:]
+    pictures = None
+    if paths[:1] == ["--spectrograms"] and len(paths) > 2:
+        pictures, paths = paths[1], paths[2:]
+        os.makedirs(pictures, exist_ok=True)
+    failed = [path for path in paths if report(path)]
+    for path in paths if pictures else []:
+        spectrogram(path, pictures)
     if failed:
-        print(f"meow_report: {len(failed)} of {len(argv) - 1} recordings out of bounds", file=sys.stderr)
+        print(f"meow_report: {len(failed)} of {len(paths)} recordings out of bounds", file=sys.stderr)
         return 1
     return 0
 

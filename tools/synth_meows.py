@@ -8,6 +8,10 @@ Beside the cascade, a little high-passed air escapes past the lips: the hiss abo
 keeps a voice from sounding like clean synthesis. A rough voice alternates strong and weak
 glottal pulses (a growl an octave below its pitch) and flutters at a few tens of hertz.
 
+No voice holds a drawn curve exactly: pitch and loudness wander a little, irregularly and from a
+seed, so each file comes out the same every time. Some voices start breathy (air before the
+cords close) or rough, and the longer ones crack, break off for a moment or creak as they tire.
+
 The files are peak-normalised here; tools/build_assets.sh brings each to one loudness.
 
 Usage: synth_meows.py OUT_DIR [NAME ...]   (default: every voice)
@@ -45,6 +49,10 @@ class Voice:
     air: float = 0.06  # high-passed breath past the lips, relative to the voice's RMS
     growl: float = 0.0  # 0..1: every other glottal pulse this much weaker (a subharmonic rasp)
     flutter: tuple = field(default=())  # (rate Hz, depth 0..1): irregular amplitude roughness throughout
+    wander: float = 0.02  # slow, irregular drift of f0 (fraction, RMS) that no muscle holds perfectly still
+    swell: float = 1.0  # the same for loudness, dB RMS
+    onset: tuple = field(default=())  # (kind, seconds): "breathy" (air before the cords close) or "rough"
+    breaks: tuple = field(default=())  # (kind, start s, length s, amount): "crack", "gap" or "creak" (see _Breaks)
 
 
 VOICES = {
@@ -55,7 +63,7 @@ VOICES = {
         vowels=[(0.0, 500, 1800, 3800, 0.05), (0.07, 900, 2900, 4200, 0.5), (0.22, 1500, 2300, 4000, 1.0),
                 (0.40, 1150, 1700, 3800, 0.75), (0.55, 850, 1350, 3600, 0.35), (0.62, 750, 1250, 3500, 0.2)],
         loudness=[(0.0, 0.4), (0.07, 0.85), (0.2, 1.0), (0.45, 0.85), (0.62, 0.4)],
-        breath=0.2,
+        breath=0.2, onset=("breathy", 0.07),
     ),
     # A drawn-out, asking "miaaaa-ow" with a wavering middle.
     "meow-long": Voice(
@@ -65,16 +73,19 @@ VOICES = {
                 (0.75, 1450, 2150, 3900, 1.0), (1.0, 1100, 1600, 3700, 0.7), (1.28, 800, 1300, 3500, 0.3),
                 (1.35, 750, 1250, 3500, 0.2)],
         loudness=[(0.0, 0.4), (0.12, 0.8), (0.45, 1.0), (0.8, 0.95), (1.1, 0.75), (1.35, 0.4)],
-        attack=0.05, release=0.16, vibrato_rate=6.0, vibrato_depth=0.02, jitter=0.008, breath=0.2,
+        attack=0.05, release=0.16, vibrato_rate=6.0, vibrato_depth=0.01, jitter=0.008, breath=0.2,
+        wander=0.025, onset=("rough", 0.07),
+        breaks=(("crack", 0.71, 0.06, -0.12), ("gap", 0.90, 0.05, 0.95), ("creak", 1.05, 0.30, 0.8)),
     ),
     # A kitten's thin, high "mew" that cannot hold still: up, a wobble, a lift, and down.
     "mew-tiny": Voice(
         seed=37, duration=0.46,
-        pitch=[(0.0, 820), (0.07, 1060), (0.14, 1230), (0.22, 1080), (0.29, 1010), (0.35, 1150), (0.46, 780)],
+        pitch=[(0.0, 820), (0.07, 1050), (0.14, 1190), (0.22, 1070), (0.29, 1010), (0.35, 1120), (0.46, 780)],
         vowels=[(0.0, 700, 2400, 4400, 0.15), (0.06, 1050, 3200, 4500, 0.7), (0.18, 1450, 2800, 4400, 0.85),
                 (0.34, 1250, 2500, 4300, 0.7), (0.46, 950, 2000, 4100, 0.25)],
         loudness=[(0.0, 0.5), (0.07, 1.0), (0.22, 0.8), (0.33, 0.9), (0.46, 0.4)],
-        attack=0.02, release=0.08, vibrato_rate=7.5, vibrato_depth=0.018, breath=0.28, tilt=0.9, air=0.08,
+        attack=0.02, release=0.08, vibrato_rate=7.5, vibrato_depth=0.012, breath=0.28, tilt=0.9, air=0.08,
+        onset=("rough", 0.05),
     ),
     # A low, grumbly "mrrr-ow": a rolled, half-open start that opens into a falling vowel, rasping throughout.
     "mrrow": Voice(
@@ -85,6 +96,7 @@ VOICES = {
         loudness=[(0.0, 2.0), (0.2, 2.2), (0.4, 0.9), (0.62, 0.75), (0.86, 0.35)],
         attack=0.03, release=0.13, vibrato_depth=0.006, jitter=0.02, shimmer=0.1, breath=0.25, tilt=1.0,
         trill=(0.01, 0.3, 26.0, 0.7), growl=0.45, flutter=(31.0, 0.35), air=0.05,
+        breaks=(("gap", 0.33, 0.045, 0.95), ("creak", 0.62, 0.3, 0.4)),
     ),
     # A half-closed, rolled "mrrrp?" that opens and rises at the end; the roll is nearly as loud as the note.
     "chirp": Voice(
@@ -94,7 +106,7 @@ VOICES = {
                 (0.46, 950, 2400, 4000, 0.5)],
         loudness=[(0.0, 1.6), (0.22, 1.6), (0.33, 0.8), (0.46, 0.5)],
         attack=0.02, release=0.07, vibrato_depth=0.0, jitter=0.01, breath=0.22,
-        trill=(0.02, 0.26, 27.0, 0.5),
+        trill=(0.02, 0.26, 27.0, 0.5), onset=("breathy", 0.04),
     ),
     # The greeting trill: a closed-mouth "brrrrp" rolled from start to end, rising and lifting a little.
     "trill": Voice(
@@ -102,9 +114,9 @@ VOICES = {
         pitch=[(0.0, 470), (0.25, 520), (0.48, 640), (0.62, 600)],
         vowels=[(0.0, 600, 1700, 3700, 0.35), (0.3, 650, 1800, 3800, 0.45), (0.5, 900, 2200, 3900, 0.6),
                 (0.62, 750, 1900, 3800, 0.4)],
-        loudness=[(0.0, 0.8), (0.2, 1.0), (0.48, 1.0), (0.62, 0.7)],
+        loudness=[(0.0, 0.8), (0.2, 1.0), (0.38, 1.0), (0.5, 0.82), (0.62, 0.7)],
         attack=0.02, release=0.08, vibrato_depth=0.0, jitter=0.012, shimmer=0.06, breath=0.25,
-        trill=(0.0, 0.62, 24.0, 0.75), air=0.07,
+        trill=(0.0, 0.62, 24.0, 0.75), air=0.07, swell=0.6, onset=("breathy", 0.05),
     ),
     # A soft purr that turns into a small, breathy meow: low pulsing "hrrrr", then "mi-ew".
     "purr-meow": Voice(
@@ -112,9 +124,10 @@ VOICES = {
         pitch=[(0.0, 230), (0.42, 245), (0.6, 520), (0.8, 640), (1.0, 560), (1.2, 430)],
         vowels=[(0.0, 550, 1500, 3500, 0.5), (0.42, 600, 1600, 3600, 0.55), (0.58, 900, 2700, 4100, 0.6),
                 (0.8, 1300, 2200, 3900, 0.75), (1.0, 1000, 1600, 3700, 0.5), (1.2, 750, 1250, 3500, 0.2)],
-        loudness=[(0.0, 3.2), (0.42, 3.2), (0.6, 0.6), (0.8, 0.7), (1.2, 0.3)],
+        loudness=[(0.0, 3.6), (0.42, 3.6), (0.6, 0.6), (0.8, 0.7), (1.2, 0.3)],
         attack=0.08, release=0.18, vibrato_rate=5.0, vibrato_depth=0.01, jitter=0.015, shimmer=0.08,
-        breath=0.4, tilt=1.3, trill=(0.0, 0.5, 25.0, 0.7), growl=0.3, air=0.08,
+        breath=0.4, tilt=1.3, trill=(0.0, 0.5, 25.0, 0.7), growl=0.3, air=0.08, onset=("breathy", 0.1),
+        breaks=(("gap", 0.47, 0.05, 0.95), ("crack", 0.74, 0.05, -0.12), ("creak", 1.0, 0.2, 0.5)),
     ),
 }
 
@@ -155,6 +168,75 @@ class _Resonator:
         return y
 
 
+class _Drift:
+    """A slow random wander with unit RMS: two seeded low-passed noises, one lazy, one livelier, so
+    the curve neither repeats nor swings evenly. Advanced once per control step."""
+
+    def __init__(self, rng, slow_hz=2.5, fast_hz=15.0):
+        control_rate = RATE / CONTROL_STEP
+        self.rng = rng
+        self.coeffs = [math.exp(-2.0 * math.pi * f / control_rate) for f in (slow_hz, fast_hz)]
+        # Each pole's output has variance (1 - a) / (1 + a) for unit input; scale it back to one.
+        self.scales = [math.sqrt((1.0 + a) / (1.0 - a)) for a in self.coeffs]
+        self.mix = (0.6, 0.8)  # 0.6 ** 2 + 0.8 ** 2 == 1
+        self.states = [rng.gauss(0.0, 1.0) / s for s in self.scales]  # start anywhere, not at rest
+
+    def __call__(self):
+        value = 0.0
+        for k, a in enumerate(self.coeffs):
+            self.states[k] = a * self.states[k] + (1.0 - a) * self.rng.gauss(0.0, 1.0)
+            value += self.mix[k] * self.scales[k] * self.states[k]
+        return value
+
+
+def _window(t, start, length, edge):
+    """0 outside [start, start + length], 1 inside, with raised-cosine edges of `edge` s."""
+    if t <= start or t >= start + length:
+        return 0.0
+    x = min(t - start, start + length - t, edge) / edge
+    return 0.5 - 0.5 * math.cos(math.pi * x)
+
+
+class _Grain:
+    """What a real voice does that a smooth contour does not: a breathy or rough start, and breaks.
+
+    "crack": the pitch flips up (or down, for a negative amount) by `amount` for a moment, as a
+    voice does when it slips between registers. "gap": the cords let go for a moment while the
+    breath goes on; `amount` is how much voicing is lost. "creak": from `start` on the pulses grow
+    uneven and every other one weak, a vocal fry of strength `amount`.
+    """
+
+    def __init__(self, voice):
+        self.voice = voice
+
+    def at(self, t):
+        """(pitch factor, voicing factor, breath factor, roughness 0..1, extra growl) at t."""
+        pitch = voicing = breath = 1.0
+        rough = growl = 0.0
+        if self.voice.onset:
+            kind, length = self.voice.onset
+            left = 1.0 - _ease(min(1.0, t / length))
+            if kind == "breathy":
+                voicing *= 1.0 - 0.85 * left
+                breath *= 1.0 + 3.0 * left
+            else:
+                rough = max(rough, left)
+                growl = max(growl, 0.45 * left)
+        for kind, start, length, amount in self.voice.breaks:
+            if kind == "crack":
+                pitch *= 1.0 + amount * _window(t, start, length, 0.004)
+            elif kind == "gap":
+                w = _window(t, start, length, 0.012)
+                voicing *= 1.0 - amount * w
+                breath *= 1.0 + 1.5 * w
+            elif kind == "creak":
+                w = _window(t, start, length, 0.05)
+                rough = max(rough, amount * w)
+                growl = max(growl, 0.5 * amount * w)
+                pitch *= 1.0 - 0.04 * amount * w
+        return pitch, voicing, breath, rough, growl
+
+
 class _Butterworth:
     """Second-order Butterworth high- or low-pass (bilinear transform)."""
 
@@ -177,6 +259,9 @@ class _Butterworth:
 def synthesise(voice):
     rng = random.Random(voice.seed)
     air_rng = random.Random(voice.seed * 7919 + 1)
+    pitch_drift = _Drift(random.Random(voice.seed * 104729 + 2))
+    loud_drift = _Drift(random.Random(voice.seed * 1299709 + 3), slow_hz=2.0, fast_hz=10.0)
+    grain = _Grain(voice)
     n_samples = int(voice.duration * RATE)
     max_harmonics = int(16000 / 200) + 1
     weights = [0.0] + [k ** -voice.tilt for k in range(1, max_harmonics + 1)]
@@ -213,6 +298,9 @@ def synthesise(voice):
             lip_coeff = math.exp(-2.0 * math.pi * lip_cutoff / RATE)
             (base_f0,) = _track(voice.pitch, t)
             (loud,) = _track(voice.loudness, t)
+            bend, voicing, breathing, rough, extra_growl = grain.at(t)
+            base_f0 *= bend * (1.0 + voice.wander * pitch_drift())
+            loud *= 10.0 ** (voice.swell * loud_drift() / 20.0)
 
         # Pitch: contour, slow vibrato, and a jitter that glides from period to period.
         cycle = phase
@@ -222,11 +310,13 @@ def synthesise(voice):
         phase += f0 / RATE
         if phase >= 1.0:
             phase -= 1.0
-            jitter_now, jitter_next = jitter_next, 0.7 * jitter_next + rng.gauss(0.0, voice.jitter)
-            shimmer_gain = 1.0 + rng.gauss(0.0, voice.shimmer)
+            # A rough voice: pulses come at uneven times and strengths, every other one weaker.
+            jitter_step = rng.gauss(0.0, voice.jitter * (1.0 + 4.0 * rough))
+            jitter_now, jitter_next = jitter_next, 0.7 * jitter_next + jitter_step
+            shimmer_gain = max(0.0, 1.0 + rng.gauss(0.0, voice.shimmer * (1.0 + 3.0 * rough)))
             weak_pulse = not weak_pulse
             if weak_pulse:
-                shimmer_gain *= 1.0 - voice.growl
+                shimmer_gain *= 1.0 - min(0.9, voice.growl + extra_growl)
 
         # Glottal source: harmonic sum of a sawtooth-like pulse (sharp closure) with roll-off,
         # built by the Chebyshev recurrence instead of one sin() per harmonic.
@@ -242,7 +332,7 @@ def synthesise(voice):
                 w *= 0.5 + 0.5 * math.cos(math.pi * (hf - 11000.0) / 5000.0)
             voiced += w * s_now
             s_prev, s_now = s_now, two_cos * s_now - s_prev
-        voiced *= shimmer_gain
+        voiced *= shimmer_gain * voicing
         if voice.flutter:
             # Roughness: a flutter whose rate wanders, so it rasps rather than beats.
             rate, depth = voice.flutter
@@ -254,7 +344,7 @@ def synthesise(voice):
         white = rng.uniform(-1.0, 1.0)
         noise_hp = 0.97 * (noise_hp + white - prev_noise)
         prev_noise = white
-        breath = voice.breath * noise_hp * (0.55 + 0.45 * math.cos(theta))
+        breath = voice.breath * breathing * noise_hp * (0.55 + 0.45 * math.cos(theta))
 
         x = voiced + breath
         for r in formants:
