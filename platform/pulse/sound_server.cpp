@@ -19,8 +19,9 @@ namespace {
 // a pause takes back what was sent beyond a little after the place being heard, and sends its fade
 // from there.
 constexpr pa_usec_t SENT_AHEAD_USEC = 150'000;
-// How far beyond the place being heard a pause's fade starts: the server must still get it in time.
-constexpr pa_usec_t PAUSE_MARGIN_USEC = 15'000;
+// How far beyond the place being heard a pause's fade starts: the server must still get it in time,
+// on a busy machine too.
+constexpr pa_usec_t PAUSE_MARGIN_USEC = 40'000;
 // The writes a pause may have to take back: their places in the stream and in the sound.
 constexpr std::size_t WRITES_KEPT = 64;
 
@@ -139,7 +140,9 @@ struct SoundServer::Impl {
         buffer.prebuf = static_cast<std::uint32_t>(-1);
         buffer.minreq = static_cast<std::uint32_t>(-1);
         buffer.fragsize = static_cast<std::uint32_t>(-1);
-        if (pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+        if (pa_stream_connect_playback(stream, nullptr, &buffer,
+                                       static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING),
+                                       nullptr, nullptr) < 0) {
             forget_stream(stream);
             state.done = true;
             return;
@@ -221,6 +224,8 @@ struct SoundServer::Impl {
         auto& state = *static_cast<PlaybackState*>(userdata);
         if (state.pause_timing) pa_operation_unref(state.pause_timing);
         state.pause_timing = nullptr;
+        // Where the speakers are now, carried on from the server's answer by the clock: the answer may
+        // have waited for this thread.
         pa_usec_t heard = 0;
         if (!success || state.playing || state.sent.empty() || pa_stream_get_time(stream, &heard) < 0) return;
         // Our count of what was sent must be the server's, or the places below are not where we think.
