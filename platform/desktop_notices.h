@@ -13,7 +13,8 @@ enum class Notice {
     SoundServerMissing,   // no sound server to play on (at start, or it went away)
     SoundServerBack,      // one is there again after it was missing
     NoTray,               // the desktop has no system tray, and none came soon after start
-    OverlayNeedsXwayland  // a Wayland session with no X server: the overlay cannot be shown
+    OverlayNeedsXwayland,  // a Wayland session with no X server: the overlay cannot be shown
+    RunsOnXForOverlay      // QT_QPA_PLATFORM asks for Wayland; Purrl itself runs on X for the overlay
 };
 
 // A message of the toolkit itself, by how bad it is.

@@ -243,7 +243,7 @@ public:
     // Notifications; observers live as long as the process.
     virtual void observe(SystemEvent event, Action handler) = 0;
 
-    // Screens: the main screen's full frame in global coordinates, if there is a screen.
+    // Screens: the full frame of the screen the user works on, in global coordinates, if there is a screen.
     virtual std::optional<Rect> main_screen_frame() = 0;
 
     // Images and sound. A missing or unreadable file gives no image.

@@ -99,6 +99,13 @@ void log_desktop_notices() {
                     log::error(ui_text("X 서버가 없어 고양이를 띄울 수 없음: Wayland 세션에서는 Xwayland가 필요함",
                                        "No X server: the cat's overlay needs Xwayland in a Wayland session"));
                     break;
+                case Notice::RunsOnXForOverlay:
+                    log::info(ui_text("QT_QPA_PLATFORM이 Wayland를 고르지만 Purrl은 X(xcb)에서 실행함: 고양이 오버레이는 "
+                                      "X에서만 다른 창 위에 머물며 클릭을 통과시킴. Purrl이 여는 프로그램은 원래 값을 받음",
+                                      "QT_QPA_PLATFORM asks for Wayland, yet Purrl runs on X (xcb): only there does the cat's "
+                                      "overlay stay above other windows and let clicks through. Programs Purrl opens get the "
+                                      "value as it was"));
+                    break;
             }
         },
         [](platform::ToolkitSeverity severity, const std::string& message) {

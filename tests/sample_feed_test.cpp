@@ -93,5 +93,42 @@ TEST(SampleFeed, AFreshSoundStartsAtItsOwnLevelAndNothingPlaysBeforeIt) {
     EXPECT_TRUE(feed.finished());
 }
 
+// A paused sound whose sent samples are taken back fades out from the place named, as if the pause
+// had come there: the output that is rewritten from that place has no step in it.
+TEST(SampleFeed, APauseTakenBackFadesOutFromThePlaceNamed) {
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        // A rising level: each place has a level of its own.
+        auto sound = std::make_shared<DecodedSound>();
+        sound->sample_rate = 44100;
+        sound->channels = channels;
+        for (int i = 0; i < 44100; ++i) sound->samples.insert(sound->samples.end(), std::size_t(channels), std::int16_t(i / 2));
+        SampleFeed feed(sound);
+        feed.play();
+        std::vector<std::int16_t> first(2000 * std::size_t(channels)), second(3000 * std::size_t(channels));
+        ASSERT_EQ(feed.fill(first), first.size());
+        const SampleFeed::Place chunk = feed.place();
+        ASSERT_EQ(feed.fill(second), second.size());
+
+        feed.pause();
+        feed.pause_back_at(chunk, 1000);  // 1000 frames into the second chunk
+        std::vector<std::int16_t> fade = drain(feed, 64);
+        EXPECT_TRUE(feed.silent());
+        EXPECT_GE(fade.size(), std::size_t(0.003 * 44100) * std::size_t(channels));
+        EXPECT_LE(fade.size(), std::size_t(0.010 * 44100) * std::size_t(channels));
+        // It takes up where the kept samples end, frame 3000 of the sound, one fade step down.
+        EXPECT_NEAR(fade.front(), 3000 / 2, 3000 / 2 / 100);
+        fade.insert(fade.begin(), second.begin() + 999 * channels, second.begin() + 1000 * channels);
+        fade.insert(fade.end(), std::size_t(channels), 0);
+        EXPECT_LT(largest_step(fade, channels), FULL_SCALE / 100);
+
+        // Played again, it goes on from where the fade ended, to the end.
+        feed.play();
+        const std::vector<std::int16_t> rest = drain(feed, 512);
+        EXPECT_TRUE(feed.finished());
+        EXPECT_EQ(fade.size() - 2 * std::size_t(channels) + rest.size(), (44100 - 3000) * std::size_t(channels));
+    }
+}
+
 }  // namespace
 }  // namespace purrl::platform::audio

@@ -20,6 +20,12 @@ void SampleFeed::play() {
 
 void SampleFeed::pause() { playing_ = false; }
 
+void SampleFeed::pause_back_at(Place place, std::size_t frames_after) {
+    next_ = std::min(place.next + frames_after * channels_, sound_->samples.size());
+    gain_ = place.gain;
+    playing_ = false;
+}
+
 std::size_t SampleFeed::fill(std::span<std::int16_t> out) {
     const auto& samples = sound_->samples;
     std::size_t written = 0;

@@ -28,6 +28,16 @@ public:
     // out, or when every sample has been sent.
     std::size_t fill(std::span<std::int16_t> out);
 
+    // Where the feed stands: the next sample and the fade's gain there.
+    struct Place {
+        std::size_t next = 0;
+        double gain = 0;
+    };
+    Place place() const { return {next_, gain_}; }
+    // Back to a place passed `frames` frames ago-or-less, paused there: what was sent after it is taken
+    // back (the output rewritten from there), and the next fill fades out from there.
+    void pause_back_at(Place place, std::size_t frames_after);
+
     bool finished() const { return next_ >= sound_->samples.size(); }  // every sample sent
     bool silent() const { return finished() || (!playing_ && gain_ == 0); }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "platform/audio/sample_feed.h"
@@ -13,9 +14,16 @@
 namespace purrl::platform::pulse {
 namespace {
 
-// How far ahead of the speakers samples are sent: a pause or a volume change is heard within this
-// (and a pause's fade-out after it).
-constexpr pa_usec_t SENT_AHEAD_USEC = 40'000;
+// How far ahead of the speakers samples are sent: enough that a busy machine, slow to wake the
+// thread that sends them, does not leave a gap inside a sound. A volume change is heard within this;
+// a pause takes back what was sent beyond a little after the place being heard, and sends its fade
+// from there.
+constexpr pa_usec_t SENT_AHEAD_USEC = 150'000;
+// How far beyond the place being heard a pause's fade starts: the server must still get it in time,
+// on a busy machine too.
+constexpr pa_usec_t PAUSE_MARGIN_USEC = 40'000;
+// The writes a pause may have to take back: their places in the stream and in the sound.
+constexpr std::size_t WRITES_KEPT = 64;
 
 }  // namespace
 
@@ -24,7 +32,15 @@ constexpr pa_usec_t SENT_AHEAD_USEC = 40'000;
 struct PlaybackState {
     explicit PlaybackState(std::shared_ptr<const audio::DecodedSound> sound) : feed(std::move(sound)) {}
 
+    struct Sent {
+        std::int64_t offset;  // in the stream, in bytes
+        audio::SampleFeed::Place place;
+    };
+
     audio::SampleFeed feed;
+    std::int64_t written = 0;  // bytes sent on the stream
+    std::vector<Sent> sent;    // the latest writes, oldest first
+    pa_operation* pause_timing = nullptr;  // the server is asked where it plays, for a pause
     bool playing = false;
     bool done = false;     // all sent, or the stream failed: nothing more comes
     bool dropped = false;  // its player is gone: the stream ends once faded out and played
@@ -124,7 +140,9 @@ struct SoundServer::Impl {
         buffer.prebuf = static_cast<std::uint32_t>(-1);
         buffer.minreq = static_cast<std::uint32_t>(-1);
         buffer.fragsize = static_cast<std::uint32_t>(-1);
-        if (pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+        if (pa_stream_connect_playback(stream, nullptr, &buffer,
+                                       static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING),
+                                       nullptr, nullptr) < 0) {
             forget_stream(stream);
             state.done = true;
             return;
@@ -133,6 +151,7 @@ struct SoundServer::Impl {
     }
 
     static void forget(PlaybackState& state) {
+        cancel_pause_timing(state);
         if (state.stream) forget_stream(state.stream);
         state.stream = nullptr;
         state.done = true;
@@ -166,19 +185,66 @@ struct SoundServer::Impl {
         void* data = nullptr;
         std::size_t room = bytes;
         if (pa_stream_begin_write(stream, &data, &room) < 0 || !data) return;
+        const audio::SampleFeed::Place place = state.feed.place();
         const std::size_t count =
             state.feed.fill({static_cast<std::int16_t*>(data), std::min(bytes, room) / sizeof(std::int16_t)});
         if (count == 0) {
             pa_stream_cancel_write(stream);
-        } else {
-            pa_stream_write(stream, data, count * sizeof(std::int16_t), nullptr, 0, PA_SEEK_RELATIVE);
+        } else if (pa_stream_write(stream, data, count * sizeof(std::int16_t), nullptr, 0, PA_SEEK_RELATIVE) == 0) {
+            if (state.sent.size() == WRITES_KEPT) state.sent.erase(state.sent.begin());
+            state.sent.push_back({state.written, place});
+            state.written += static_cast<std::int64_t>(count * sizeof(std::int16_t));
         }
-        if (state.feed.finished() || (state.dropped && state.feed.silent())) {
-            // A sound shorter than what the server waits for before it starts must still play, and
-            // a dropped sound's stream ends only once its fade-out has been heard.
-            auto* on_drained = state.dropped ? &Impl::on_drained : nullptr;
-            if (pa_operation* drain = pa_stream_drain(stream, on_drained, &state)) pa_operation_unref(drain);
-        }
+        if (state.feed.finished() || (state.dropped && state.feed.silent())) drain(stream, state);
+    }
+
+    // A sound shorter than what the server waits for before it starts must still play, and a
+    // dropped sound's stream ends only once its fade-out has been heard.
+    static void drain(pa_stream* stream, PlaybackState& state) {
+        auto* on_drained = state.dropped ? &Impl::on_drained : nullptr;
+        if (pa_operation* drain = pa_stream_drain(stream, on_drained, &state)) pa_operation_unref(drain);
+    }
+
+    // A pause: once the server says where it plays, what was sent beyond that is rewritten as the
+    // fade-out and silence. Without an answer the fade simply follows what was sent.
+    static void take_back_for_pause(PlaybackState& state) {
+        if (!state.stream || pa_stream_get_state(state.stream) != PA_STREAM_READY || state.sent.empty()) return;
+        cancel_pause_timing(state);
+        state.pause_timing = pa_stream_update_timing_info(state.stream, &Impl::on_pause_timing, &state);
+    }
+
+    static void cancel_pause_timing(PlaybackState& state) {
+        if (!state.pause_timing) return;
+        pa_operation_cancel(state.pause_timing);
+        pa_operation_unref(state.pause_timing);
+        state.pause_timing = nullptr;
+    }
+
+    static void on_pause_timing(pa_stream* stream, int success, void* userdata) {
+        auto& state = *static_cast<PlaybackState*>(userdata);
+        if (state.pause_timing) pa_operation_unref(state.pause_timing);
+        state.pause_timing = nullptr;
+        // Where the speakers are now, carried on from the server's answer by the clock: the answer may
+        // have waited for this thread.
+        pa_usec_t heard = 0;
+        if (!success || state.playing || state.sent.empty() || pa_stream_get_time(stream, &heard) < 0) return;
+        // Our count of what was sent must be the server's, or the places below are not where we think.
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+        if (!timing || timing->write_index_corrupt || timing->write_index != state.written) return;
+        const pa_sample_spec* layout = pa_stream_get_sample_spec(stream);
+        const auto frame = static_cast<std::int64_t>(pa_frame_size(layout));
+        std::int64_t from = static_cast<std::int64_t>(pa_usec_to_bytes(heard + PAUSE_MARGIN_USEC, layout));
+        from = std::max(from - from % frame, state.sent.front().offset);
+        if (from >= state.written) return;  // all sent is heard by now: the fade follows it
+        const auto sent = std::prev(std::upper_bound(state.sent.begin(), state.sent.end(), from,
+            [](std::int64_t at, const PlaybackState::Sent& write) { return at < write.offset; }));
+        state.feed.pause_back_at(sent->place, static_cast<std::size_t>((from - sent->offset) / frame));
+        // The fade, then silence up to where the stream had been written: a resume goes on from there.
+        std::vector<std::int16_t> rewritten(static_cast<std::size_t>(state.written - from) / sizeof(std::int16_t), 0);
+        state.feed.fill(rewritten);
+        pa_stream_write(stream, rewritten.data(), rewritten.size() * sizeof(std::int16_t), nullptr, from, PA_SEEK_ABSOLUTE);
+        state.sent.clear();  // what is sent now no longer follows the sound: it is not taken back again
+        if (state.dropped) drain(stream, state);
     }
 
     static void on_drained(pa_stream*, int, void* userdata) { static_cast<PlaybackState*>(userdata)->drained = true; }
@@ -202,10 +268,14 @@ public:
     ~StreamPlayback() override {
         SoundServer::Impl::Lock lock(server_.loop);
         state_->feed.pause();
-        if (state_->stream && !state_->done && !state_->feed.silent()) {
+        state_->playing = false;
+        // Sent is not yet heard: all of it may still be in the server, which a disconnection cuts dead.
+        if (state_->stream && !state_->done && pa_stream_get_state(state_->stream) == PA_STREAM_READY) {
             state_->dropped = true;
             server_.fading.push_back(state_);
             SoundServer::Impl::write_now(*state_);
+            if (state_->feed.silent()) SoundServer::Impl::drain(state_->stream, *state_);
+            SoundServer::Impl::take_back_for_pause(*state_);
             return;
         }
         SoundServer::Impl::forget(*state_);
@@ -236,7 +306,8 @@ public:
         SoundServer::Impl::Lock lock(server_.loop);
         if (!state_->playing) return;
         state_->playing = false;
-        state_->feed.pause();  // the server asks for the fade-out as it plays what it has
+        state_->feed.pause();
+        SoundServer::Impl::take_back_for_pause(*state_);
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_geometry.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -15,6 +16,13 @@ int round_edge(double value) { return static_cast<int>(std::lround(std::clamp(va
 
 QRect primary_screen_rect() {
     const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+QRect pointer_screen_rect() {
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen && !QGuiApplication::screens().isEmpty()) screen = QGuiApplication::screens().constFirst();
     return screen ? screen->geometry() : QRect();
 }
 

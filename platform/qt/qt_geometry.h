@@ -15,6 +15,10 @@ namespace purrl::platform::qt {
 // The primary screen's rectangle in Qt's global coordinates; empty when there is no screen.
 QRect primary_screen_rect();
 
+// The screen the user is on: the one under the pointer, else the primary one, else any; its
+// rectangle in Qt's global coordinates, empty when there is no screen.
+QRect pointer_screen_rect();
+
 // Global rectangles: AppKit's origin is the bottom-left corner of the primary screen.
 QRect to_qt_global(const Rect& rect);
 Rect from_qt_global(const QRect& rect);

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QHashFunctions>
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 #include "platform/checked_media.h"
@@ -42,31 +44,53 @@ QtImage::QtImage(std::shared_ptr<const Picture> picture) : picture_(std::move(pi
     size_ = Size{pixels.width() / ratio, pixels.height() / ratio};
 }
 
-QIcon icon_from_picture(const Picture& picture) {
+namespace {
+
+// The file drawn for one size beside the picture's file, when there is one of that size.
+QImage drawn_size(const std::string& file, int side) {
+    if (file.empty()) return {};
+    const std::filesystem::path picture(file);
+    std::string name = picture.stem().string();
+    if (name.ends_with("-icon")) name.resize(name.size() - 5);
+    const auto drawn = load_qt_image((picture.parent_path() / "icons" / (name + "-" + std::to_string(side) + ".png")).string());
+    if (!drawn || drawn->picture()->pixels().size() != QSize(side, side)) return {};
+    return drawn->picture()->pixels();
+}
+
+}  // namespace
+
+QIcon icon_from_picture(const Picture& picture, const std::string& file) {
     const QImage& pixels = picture.pixels();
     // The tray and the windows are given the same picture, each loaded on its own: the one set of
     // copies serves both (an icon shares its copies with every copy of it). Never destroyed: its
     // pixmaps must not outlive the application.
     static auto* last = new std::pair<std::size_t, QIcon>();
-    const std::size_t key = qHashMulti(0, pixels.width(), pixels.height(), pixels.format(),
+    const std::size_t key = qHashMulti(0, pixels.width(), pixels.height(), pixels.format(), QString::fromStdString(file),
                                        qHashBits(pixels.constBits(), static_cast<std::size_t>(pixels.sizeInBytes())));
     if (!last->second.isNull() && last->first == key) return last->second;
     QIcon icon;
     for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        if (side > std::max(pixels.width(), pixels.height())) break;
-        icon.addPixmap(QPixmap::fromImage(pixels.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        if (QImage drawn = drawn_size(file, side); !drawn.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(std::move(drawn)));
+        } else if (side <= std::max(pixels.width(), pixels.height())) {
+            icon.addPixmap(QPixmap::fromImage(pixels.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        }
     }
     if (icon.isNull()) icon.addPixmap(QPixmap::fromImage(pixels));  // a picture smaller than any size
     *last = {key, icon};
     return icon;
 }
 
+QIcon icon_for(const QtImage& image) { return icon_from_picture(*image.picture(), image.file()); }
+
 std::shared_ptr<QtImage> load_qt_image(const std::string& path) {
     // Read without blocking and only from a regular file: a named pipe in the assets folder must
     // not stop the program.
     const auto content = files::read_regular(path, LARGEST_PICTURE_FILE_BYTES);
     if (!content) return nullptr;
-    return qt_image_from_bytes(*content);
+    auto image = qt_image_from_bytes(*content);
+    if (image) image->set_file(path);
+    return image;
 }
 
 std::shared_ptr<QtImage> qt_image_from_bytes(std::span<const unsigned char> content) {

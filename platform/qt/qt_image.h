@@ -34,15 +34,22 @@ public:
     Size size() const override { return size_; }
     void set_size(Size size) override { size_ = size; }
     const std::shared_ptr<const Picture>& picture() const { return picture_; }
+    // The file it was read from; empty when it came from elsewhere.
+    const std::string& file() const { return file_; }
+    void set_file(std::string file) { file_ = std::move(file); }
 
 private:
     std::shared_ptr<const Picture> picture_;
+    std::string file_;
     Size size_;
 };
 
 // An icon for windows and the tray, holding copies at the sizes desktops ask for rather than the
-// full picture (the application icon is 512 pixels square: a megabyte kept for nothing).
-QIcon icon_from_picture(const Picture& picture);
+// full picture (the application icon is 512 pixels square: a megabyte kept for nothing). Each size
+// is the one drawn for it where it lies beside the picture's file (for "name-icon.png", in
+// "icons/name-<side>.png"), else the picture made smaller.
+QIcon icon_from_picture(const Picture& picture, const std::string& file = {});
+QIcon icon_for(const QtImage& image);
 
 // nullptr for a missing or unreadable file.
 std::shared_ptr<QtImage> load_qt_image(const std::string& path);

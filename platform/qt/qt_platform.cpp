@@ -21,6 +21,7 @@
 #include "platform/qt/qt_desktop_events.h"
 #include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_image.h"
+#include "platform/qt/qt_platform_choice.h"
 #include "platform/qt/qt_repaint_nudge.h"
 #include "platform/qt/qt_request_listener.h"
 #include "platform/qt/qt_session.h"
@@ -56,7 +57,7 @@ public:
 
     void set_application_icon_image(ImageRef image) override {
         if (const auto* picture = dynamic_cast<const QtImage*>(image.get())) {
-            QApplication::setWindowIcon(icon_from_picture(*picture->picture()));
+            QApplication::setWindowIcon(icon_for(*picture));
         }
     }
 
@@ -93,10 +94,11 @@ public:
 
     void observe(SystemEvent event, Action handler) override { events_.observe(event, std::move(handler)); }
 
+    // Read at each appearance's start: the walk stays on the screen the user is on then.
     std::optional<Rect> main_screen_frame() override {
-        const QRect primary = primary_screen_rect();
-        if (primary.isEmpty()) return std::nullopt;
-        return from_qt_global(primary);
+        const QRect screen = pointer_screen_rect();
+        if (screen.isEmpty()) return std::nullopt;
+        return from_qt_global(screen);
     }
 
     ImageRef load_image(const std::string& path) override { return load_qt_image(path); }
@@ -212,19 +214,15 @@ std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv, const std::st
                                            const std::string& window_class, const std::filesystem::path& settings_file) {
     qt::toolkit_default_handler = qInstallMessageHandler(qt::route_toolkit_message);
     // In a Wayland session the overlay runs on Xwayland: only X11 lets a window stay above the others
-    // at a place of its choosing and let clicks through. The user's own choice of platform stands.
-    // Only the application is meant, as with the event loop below: the programs we start keep the
-    // user's environment as it was.
+    // at a place of its choosing and let clicks through. Only the application is meant, as with the
+    // event loop below: the programs we start keep the user's environment as it was.
     const bool platform_was_set = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-    bool platform_chosen_here = false;
-    if (qt::wayland_session() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
-            platform_chosen_here = true;
-            qputenv("QT_QPA_PLATFORM", "xcb");
-        } else {
-            report(Notice::OverlayNeedsXwayland);
-        }
-    }
+    const QByteArray user_platform = qgetenv("QT_QPA_PLATFORM");
+    const qt::PlatformChoice choice =
+        qt::choose_platform(user_platform.toStdString(), qt::wayland_session(), &qt::x_display_reachable);
+    if (choice.run_on_xcb) qputenv("QT_QPA_PLATFORM", "xcb");
+    if (choice.sets_aside_user) report(Notice::RunsOnXForOverlay);
+    if (choice.overlay_without_x) report(Notice::OverlayNeedsXwayland);
     // Without a session bus, libdbus (asked by Qt itself) would start one through the X display
     // that outlives us. No bus is a normal state here; keep it that way.
     if (!qt::session_bus_configured()) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
@@ -239,8 +237,8 @@ std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv, const std::st
     if (!loop_chosen) qputenv("QT_NO_GLIB", "1");
     auto platform = std::make_unique<qt::QtPlatform>(argc, argv, settings_file);
     if (!loop_chosen) qunsetenv("QT_NO_GLIB");
-    if (platform_chosen_here && platform_was_set) qputenv("QT_QPA_PLATFORM", "");
-    if (platform_chosen_here && !platform_was_set) qunsetenv("QT_QPA_PLATFORM");
+    if (choice.run_on_xcb && platform_was_set) qputenv("QT_QPA_PLATFORM", user_platform);
+    if (choice.run_on_xcb && !platform_was_set) qunsetenv("QT_QPA_PLATFORM");
     return platform;
 }
 

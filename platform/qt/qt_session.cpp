@@ -3,6 +3,10 @@
 #include <QGuiApplication>
 #include <QString>
 
+#ifdef PURRL_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
 namespace purrl::platform::qt {
 
 bool wayland_session() {
@@ -14,5 +18,16 @@ bool wayland_session() {
 }
 
 bool xwayland_session() { return QGuiApplication::platformName() == QLatin1String("xcb") && wayland_session(); }
+
+bool x_display_reachable() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+#ifdef PURRL_HAVE_X11
+    // A DISPLAY left behind by a session that has gone would end Qt's X platform at its start.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XCloseDisplay(display);
+#endif
+    return true;
+}
 
 }  // namespace purrl::platform::qt

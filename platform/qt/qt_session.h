@@ -12,4 +12,7 @@ bool wayland_session();
 // compositors route pointer events by the surface Xwayland gives them, not by the X shape.
 bool xwayland_session();
 
+// True when the X display named by DISPLAY answers: Qt's X platform would come up there.
+bool x_display_reachable();
+
 }  // namespace purrl::platform::qt

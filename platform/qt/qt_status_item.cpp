@@ -122,7 +122,7 @@ void QtStatusItem::show_icon(const QIcon& icon) {
 void QtStatusItem::set_image(ImageRef image) {
     const auto* picture = dynamic_cast<const QtImage*>(image.get());
     if (!picture) return;
-    show_icon(icon_from_picture(*picture->picture()));
+    show_icon(icon_for(*picture));
 }
 
 void QtStatusItem::set_title(const std::string& title) {

@@ -68,9 +68,12 @@ void QtView::add_subview(ViewRef subview) {
     note_shape_changed(widget_);
 }
 
-void QtView::attach_to_window(QWidget* host, double height) {
+void QtView::attach_to_window(QWidget* host, double height, int hidden_top, bool square) {
     detach();
     window_height_ = height;
+    window_hidden_top_ = hidden_top;
+    square_ = square;
+    if (square_) look_->layer.corner_radius = 0;
     widget_->setParent(host);
     place();
     show_if_attached();
@@ -88,7 +91,7 @@ int QtView::container_margin() const { return parent_view_ ? parent_view_->look_
 void QtView::place() {
     if (!widget_) return;
     QRect box = to_qt_child(frame_, container_height());
-    box.translate(container_margin(), container_margin());
+    box.translate(container_margin(), container_margin() - (parent_view_ ? 0 : window_hidden_top_));
     box.adjust(-look_->margin, -look_->margin, look_->margin, look_->margin);
     if (box != widget_->geometry()) {
         widget_->setGeometry(box);
@@ -140,6 +143,7 @@ void QtView::set_wants_layer(bool wants) {
 
 void QtView::set_layer_style(const LayerStyle& style) {
     look_->layer = style;
+    if (square_) look_->layer.corner_radius = 0;
     // Only plain and effect views paint a shadow, and they need room around the frame for it.
     const int margin = dynamic_cast<PlainWidget*>(widget_.data()) ? shadow_margin(style) : 0;
     if (margin != look_->margin) {

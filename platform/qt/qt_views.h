@@ -32,8 +32,9 @@ public:
     void set_layer_style(const LayerStyle& style) override;
 
     QWidget* widget() const { return widget_; }
-    // Makes this view the content of a window's widget `host`, `height` points tall.
-    void attach_to_window(QWidget* host, double height);
+    // Makes this view the content of a window's widget `host`, `height` points tall, its top
+    // `hidden_top` points above the window's edge; `square` paints its layer without round corners.
+    void attach_to_window(QWidget* host, double height, int hidden_top = 0, bool square = false);
     // Takes the widget out of its parent; it stays with this view, off the screen.
     void detach();
 
@@ -50,6 +51,8 @@ private:
     bool hidden_ = false;
     QtView* parent_view_ = nullptr;
     double window_height_ = 0;  // when this is a window's content view
+    int window_hidden_top_ = 0;
+    bool square_ = false;
     std::vector<std::shared_ptr<QtView>> subviews_;
 };
 

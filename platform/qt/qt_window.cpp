@@ -9,10 +9,21 @@
 #include "platform/qt/qt_session.h"
 
 namespace purrl::platform::qt {
+namespace {
+
+// The height of the Mac's title bar, which a full-size content view lies beneath. Here the window
+// manager draws its title bar outside the window: that strip of the content would stay empty.
+constexpr int MAC_TITLE_BAR_HEIGHT = 28;
+
+int hidden_top(const WindowStyle& style) {
+    return style.titled && style.full_size_content_view ? MAC_TITLE_BAR_HEIGHT : 0;
+}
+
+}  // namespace
 
 QtWindow::QtWindow(Rect content_rect, WindowStyle style, KeyWindow key_window)
     : host_(new WindowHost), style_(style), content_size_(content_rect.size), key_window_(std::move(key_window)) {
-    host_->setGeometry(to_qt_global(content_rect));
+    host_->setGeometry(to_qt_global(content_rect).adjusted(0, hidden_top(style_), 0, 0));
     // Titled windows here cannot be resized, like their AppKit originals.
     if (!style_.borderless()) host_->setFixedSize(host_->size());
     apply_flags();
@@ -117,7 +128,8 @@ void QtWindow::set_content_view(ViewRef view) {
     content_ = std::move(content);
     // The content view always fills the window, as in AppKit.
     content_->set_frame(make_rect(0, 0, content_size_.width, content_size_.height));
-    content_->attach_to_window(host_, content_size_.height);
+    // A window manager's frame is square: so is the content inside it.
+    content_->attach_to_window(host_, content_size_.height, hidden_top(style_), !style_.borderless());
     host_->shape_changed();
 }
 

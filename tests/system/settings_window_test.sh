@@ -10,10 +10,11 @@ autostart="$HOME/.config/autostart/$label.desktop"
 
 start_purrl purrl
 check "the settings window shows at start" wait_for_settings_window purrl
-check "it is 430 x 390 (got ${SETTINGS_WIDTH}x$SETTINGS_HEIGHT)" test "$SETTINGS_WIDTH" -eq 430 -a "$SETTINGS_HEIGHT" -eq 390
+# 430 x 390 less the 28 at the top that a Mac's title bar covers: the window manager's bar is outside.
+check "it is 430 x 362 (got ${SETTINGS_WIDTH}x$SETTINGS_HEIGHT)" test "$SETTINGS_WIDTH" -eq 430 -a "$SETTINGS_HEIGHT" -eq 362
 check "it is centred on the screen (at $SETTINGS_X,$SETTINGS_Y)" \
     between "$SETTINGS_X" $(((SCREEN_WIDTH - 430) / 2 - 2)) $(((SCREEN_WIDTH - 430) / 2 + 2))
-check "it is centred vertically" between "$SETTINGS_Y" $(((SCREEN_HEIGHT - 390) / 2 - 2)) $(((SCREEN_HEIGHT - 390) / 2 + 2))
+check "it is centred vertically" between "$SETTINGS_Y" $(((SCREEN_HEIGHT - 362) / 2 - 2)) $(((SCREEN_HEIGHT - 362) / 2 + 2))
 sleep 0.5
 check "nothing is stored at start" test -z "$(stored_volume)"
 check "launch at login is off at first" test ! -e "$autostart"

@@ -28,12 +28,15 @@ remember_children() {
     SESSION_XWAYLAND=$(pgrep -P "$1" -x Xwayland | head -n 1)
 }
 
-# GNOME's compositor. The outer screen must be DISPLAY.
+# GNOME's compositor. The outer screen must be DISPLAY; the number of monitors, side by side and
+# sharing its width, may be given (one by default).
 start_mutter() {
+    local monitors=${1:-1}
     session_runtime mutter
     SESSION_PIDS=()
     local log="$scratch/mutter.log"
-    XDG_RUNTIME_DIR=$SESSION_RUNTIME MUTTER_DEBUG_DUMMY_MODE_SPECS=${SCREEN_WIDTH}x${SCREEN_HEIGHT} \
+    XDG_RUNTIME_DIR=$SESSION_RUNTIME MUTTER_DEBUG_NUM_DUMMY_MONITORS=$monitors \
+        MUTTER_DEBUG_DUMMY_MODE_SPECS=$((SCREEN_WIDTH / monitors))x${SCREEN_HEIGHT} \
         mutter --nested --wayland --wayland-display="$WAYLAND_SOCKET" >"$log" 2>&1 &
     local pid=$!
     remember $pid
