@@ -15,13 +15,6 @@ settings_home() {
     mkdir -p "$(dirname "$CONF")"
 }
 
-# Types a volume in percent into the settings window's number field.
-type_volume() {
-    click_card 292 75 44 24
-    xdotool key ctrl+a type "$1"
-    xdotool key Return
-}
-
 # The running Purrl takes a second start's request and shows a cat: it is not stuck in a store.
 check_answers() {
     local before
