@@ -52,8 +52,8 @@ check "no panel is left at the bottom of the screen ($strip_changed pixels chang
 kill "$PURRL_PID"
 wait "$PURRL_PID" 2>/dev/null
 
-# The user's own choice of platform stands, even where an X server is there to be picked: asked for
-# native Wayland, Purrl stays on it (and its overlay cannot be shown there).
+# A session that asks Qt for Wayland while an X server is there: the overlay needs X, so Purrl runs on
+# it all the same, says so once, and the cat walks.
 fresh_home user-choice
 (
     export WAYLAND_DISPLAY="$scratch/runtime-no-x/purrl-test-wayland" XDG_SESSION_TYPE=wayland QT_QPA_PLATFORM=wayland
@@ -61,7 +61,10 @@ fresh_home user-choice
 ) >"$scratch/purrl-choice.out" 2>&1 &
 PURRL_PID=$!
 remember $PURRL_PID
-check "with QT_QPA_PLATFORM=wayland set, the overlay is not moved to the X server: its appearance fails" \
-    wait_for_line "$LOG" "$FAILED_START" 10
+APPEARED=' INFO 고양이 등장$'
+RUNS_ON_X=' INFO QT_QPA_PLATFORM이 Wayland를 고르지만 Purrl은 X(xcb)에서 실행함: '
+check "with QT_QPA_PLATFORM=wayland set and an X server there, the cat walks on it" \
+    wait_for_line "$LOG" "$APPEARED" 10
+check "the log says once why Purrl runs on X" test "$(grep -c -- "$RUNS_ON_X" "$LOG")" -eq 1
 check "and nothing claims the X server is missing" test "$(grep -c -- "$NEEDS_XWAYLAND" "$LOG")" -eq 0
 finish
