@@ -50,15 +50,9 @@ Holder holder_named_in(const std::filesystem::path& lock) {
     return holder;
 }
 
+// In whole seconds, as every system's stat has them: plenty for a limit of a few seconds.
 double age_seconds(const struct stat& about) {
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-#ifdef __APPLE__
-    const timespec& changed = about.st_mtimespec;
-#else
-    const timespec& changed = about.st_mtim;
-#endif
-    return static_cast<double>(now.tv_sec - changed.tv_sec) + static_cast<double>(now.tv_nsec - changed.tv_nsec) / 1e9;
+    return static_cast<double>(::time(nullptr) - about.st_mtime);
 }
 
 // Why the lock there is still someone's, or nothing when it is left over and may be taken over.
