@@ -26,6 +26,12 @@ second and measured only after it is over.
     screen.py settled WxH+X+Y SECONDS TIMEOUT
         Waits until an area has not changed for a number of seconds; fails after TIMEOUT seconds.
 
+    screen.py windows CLASS STOPFILE [SKIP_ID]
+        Until STOPFILE exists, the places of the mapped top-level windows of a class (WM_CLASS), one
+        "w h x y" line each, every pass taken with the server grabbed: a window that moves and
+        resizes at once is never seen with its new place and its old size, as separate requests
+        (xdotool's) can see it. The window SKIP_ID is left out.
+
     screen.py box PICTURE REFERENCE [last-run]
         The box "w h x y" of what differs between two pictures (with "last-run", only the lowest
         run of rows that differ: the cat below its bubble); nothing when nothing differs.
@@ -274,6 +280,69 @@ def first_paints(reference, box, seconds, keep=None):
     print("\n".join(paints) if paints else "none")
 
 
+def watch_windows(wanted, stop_file, skip=0):
+    import ctypes
+
+    x11, display = open_display()
+    ulong_p = ctypes.POINTER(ctypes.c_ulong)
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ulong_p, ulong_p,
+                               ctypes.POINTER(ulong_p), ctypes.POINTER(ctypes.c_uint)]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+
+    class Attributes(ctypes.Structure):
+        # XWindowAttributes, as far as map_state; the rest is room.
+        _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                    ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+                    ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong), ("class_", ctypes.c_int),
+                    ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                    ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                    ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                    ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                    ("map_state", ctypes.c_int), ("rest", ctypes.c_char * 256)]
+
+    class ClassHint(ctypes.Structure):
+        _fields_ = [("name", ctypes.c_void_p), ("class_", ctypes.c_void_p)]
+
+    x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(Attributes)]
+    x11.XGetClassHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ClassHint)]
+    # A window may be gone by the time it is asked about (the server destroys a window of a client
+    # that left, grab or not): that window is skipped, where Xlib's own handler would end the program.
+    ignore_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda *_: 0)
+    x11.XSetErrorHandler(ignore_errors)
+    root = x11.XDefaultRootWindow(display)
+    wanted = wanted.encode()
+    is_viewable = 2
+    while not os.path.exists(stop_file):
+        places = []
+        x11.XGrabServer(display)
+        parent, root_out, count = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_uint()
+        children = ulong_p()
+        if x11.XQueryTree(display, root, ctypes.byref(root_out), ctypes.byref(parent),
+                          ctypes.byref(children), ctypes.byref(count)):
+            for i in range(count.value):
+                window = children[i]
+                if window == skip:
+                    continue
+                attributes, hint = Attributes(), ClassHint()
+                if not x11.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
+                    continue
+                if attributes.map_state != is_viewable or not x11.XGetClassHint(display, window, ctypes.byref(hint)):
+                    continue
+                if ctypes.string_at(hint.class_) == wanted:
+                    places.append(f"{attributes.width} {attributes.height} {attributes.x} {attributes.y}")
+                x11.XFree(hint.name)
+                x11.XFree(hint.class_)
+            if children:
+                x11.XFree(children)
+        x11.XUngrabServer(display)
+        x11.XFlush(display)
+        if places:
+            print("\n".join(places), flush=True)
+        time.sleep(0.01)
+
+
 def main(args):
     command = args[0]
     if command == "shot":
@@ -302,6 +371,8 @@ def main(args):
             now = screen.read(box)
             if not np.array_equal(now, last):
                 last, since = now, time.monotonic()
+    elif command == "windows":
+        watch_windows(args[1], args[2], int(args[3], 0) if len(args) > 3 else 0)
     elif command == "box":
         mask = difference(read_picture(args[2]), read_picture(args[1]))
         if len(args) > 3 and args[3] == "last-run":

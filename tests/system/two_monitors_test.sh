@@ -40,15 +40,13 @@ watch_walk_on() {
     (i=0; while [ ! -e "$scratch/stop-shooting" ]; do i=$((i + 1)); shoot "$scratch/shot-$i.png"; done) &
     local shooter=$!
     remember $shooter
-    while (($(count_lines "$SCHEDULED") < ended)); do
-        for id in $(in_session xdotool search --onlyvisible --class '^purrl$' 2>/dev/null); do
-            [ "$id" = "$settings" ] && continue
-            eval "$(in_session xdotool getwindowgeometry --shell "$id" 2>/dev/null)" || continue
-            ((WIDTH > 1 && HEIGHT > 1)) && echo "$WIDTH $HEIGHT $X $Y" >>"$scratch/windows.txt"
-        done
-    done
+    in_session /usr/bin/python3 "$SCREEN_PY" windows purrl "$scratch/stop-shooting" "$settings" |
+        awk '$1 > 1 && $2 > 1' >"$scratch/windows.txt" &
+    local places=$!
+    remember $places
+    wait_for_count "$SCHEDULED" "$ended" 60
     touch "$scratch/stop-shooting"
-    wait "$shooter"
+    wait "$shooter" "$places"
     # The settings window, whose look may change as the focus moves, is left out, and so is the
     # window the pointer rested on: the nested compositor may leave the pointer drawn there in the
     # reference until something else repaints it.
@@ -80,7 +78,13 @@ walk_on_monitor() {
             END { print n + 0, (out ? "out" : (start && end ? "both" : "partial")) }' "$scratch/windows.txt")
         echo "  walk $tries: $spread ($(wc -l <"$scratch/windows.txt") window places," \
             "$(grep -c . "$scratch/shots.txt") of $(wc -l <"$scratch/shots.txt") shots changed on the other monitor)"
-        [[ $spread == *out ]] && LEAKED=1
+        if [[ $spread == *out ]]; then
+            LEAKED=1
+            echo "    window places outside the monitor's strip (w h x y):"
+            awk -v l="$walk_left" -v w="$MONITOR_WIDTH" -v top="$STRIP_TOP" -v bottom="$SCREEN_HEIGHT" '
+                $3 < l || $3 + $1 > l + w || $4 < top || $4 + $2 > bottom' "$scratch/windows.txt" |
+                sort | uniq -c | head -n 5 | sed 's/^/     /'
+        fi
         grep -q . "$scratch/shots.txt" && LEAKED=1
         [[ $spread == *both ]] && EVIDENCE=1
     done
