@@ -277,6 +277,16 @@ TEST(DecodedSound, DamagedFilesNeverGiveMoreThanTheRecording) {
             for (int flips = 0; flips < 1 + round % 4; ++flips) bytes[where(scramble)] = static_cast<char>(scramble());
             check(bytes, "scramble round " + std::to_string(round), round < 400 ? 0 : 4096 * 2);
         }
+        // A set-up whose frame length is a little off: read that long, the frames run past their end
+        // tag, yet the noise they give may fit in their bytes.
+        if (original.filename() == "lossless.m4a") {
+            const auto frame_length_at = whole.find("alac", whole.find("alac", movie_at) + 4) + 8 + 3;
+            for (const int off : {1, 12, 108, -12}) {
+                std::string bytes = whole;
+                bytes[frame_length_at] = static_cast<char>(std::uint8_t(bytes[frame_length_at]) + off);
+                check(bytes, "frame length off by " + std::to_string(off));
+            }
+        }
         // Frames moved into the movie box: the decoder reads table bytes as sound and stops at the error.
         std::string moved = whole;
         std::fill(moved.begin() + 40, moved.begin() + long(movie_at), '\xff');

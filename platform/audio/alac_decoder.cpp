@@ -216,7 +216,10 @@ bool AlacDecoder::decode_frame(std::span<const std::uint8_t> frame, std::vector<
     int channel = 0;
     std::optional<std::uint32_t> frame_count;
 
-    while (channel < channels) {
+    // The elements run to the end tag, which only byte padding may follow. A frame that ends
+    // anywhere else was not read as it was written: its bytes or the set-up's frame length are
+    // damaged, and its sound would be noise or longer than the recording.
+    for (;;) {
         const std::uint32_t tag = bits.read(3);
         if (bits.overrun()) return false;
         if (tag == END) break;
@@ -298,7 +301,7 @@ bool AlacDecoder::decode_frame(std::span<const std::uint8_t> frame, std::vector<
         }
         channel += width;
     }
-    if (channel < channels || !frame_count) return false;
+    if (channel < channels || !frame_count || frame.size() * 8 - bits.at() >= 8) return false;
     out.insert(out.end(), frame_samples_.begin(), frame_samples_.begin() + std::ptrdiff_t(*frame_count) * channels);
     return true;
 }

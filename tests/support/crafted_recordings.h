@@ -81,8 +81,12 @@ public:
             ++used_;
         }
     }
-    // Pads with ones: read as a frame's end tag where one is due.
-    std::string bytes(std::size_t padding = 1) const { return bytes_ + std::string(padding, '\xff'); }
+    // The frame as an encoder ends it: the end tag, then zeros to the byte.
+    std::string frame() const {
+        BitWriter ended = *this;
+        ended.put(7, 3);
+        return ended.bytes_;
+    }
 
 private:
     std::string bytes_;
@@ -102,7 +106,7 @@ inline std::string empty_frame() {
     BitWriter bits;
     element_head(bits, true, 0, true);
     bits.put(0, 32);
-    return bits.bytes();
+    return bits.frame();
 }
 
 // One whole 16-bit frame, mono or stereo, stored sample by sample at a steady level.
@@ -111,7 +115,7 @@ inline std::string verbatim_frame(const AlacSetUp& setup, std::int16_t level) {
     element_head(bits, false, 0, true, setup.channels == 2);
     for (std::uint32_t i = 0; i < setup.frame_length * std::uint32_t(setup.channels); ++i)
         bits.put(std::uint16_t(level), 16);
-    return bits.bytes();
+    return bits.frame();
 }
 
 // 16-bit samples with both bytes shifted out of the coded part: nothing is left to code.
@@ -124,7 +128,7 @@ inline std::string zero_bit_file() {
     bits.put(0, 8);     // history factor 0, order 0
     bits.put(0, 16 * 16);  // the shifted-out low bits
     bits.put(0, 256);      // residual codes: zeros, and runs of no zeros
-    return alac_file(setup, {bits.bytes(8)});
+    return alac_file(setup, {bits.frame()});
 }
 
 // Escape codes whose values steer the Rice history to just past 2^30, where shifting it up by two
@@ -158,7 +162,7 @@ inline std::string runaway_history_file() {
     bits.put(0, 8);
     bits.put(factor << 5, 8);
     for (std::uint32_t n : codes) bits.put(0x1ff, 9), bits.put(n, 16);
-    return alac_file(setup, {bits.bytes()});
+    return alac_file(setup, {bits.frame()});
 }
 
 }  // namespace purrl::testing::crafted
