@@ -58,8 +58,13 @@ between() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= 
 
 # The first visible window whose name is exactly the given text; its id on standard output.
 find_window() {
-    local name=$1 seconds=${2:-20}
-    timeout "$seconds" xdotool search --sync --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1
+    local name=$1 end=$((SECONDS + ${2:-20})) id
+    # xdotool gives up at an X error, as when a window goes while it looks: it looks again.
+    while ((SECONDS < end)); do
+        id=$(timeout $((end - SECONDS + 1)) xdotool search --sync --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
 }
 
 # Sets WINDOW, X, Y, WIDTH and HEIGHT for a window id.
@@ -337,9 +342,12 @@ watch_walk() {
 # The same in two halves, for a test that does more while the walk goes on.
 start_watching() {
     WATCHED_UNTIL=$(($(count_lines "$SCHEDULED") + 1))
-    rm -f "$scratch"/walk-*.ppm "$scratch"/walk-mask-*.pgm "$scratch/walk-started"
+    rm -f "$scratch"/walk-*.ppm "$scratch"/walk-mask-*.pgm "$scratch/walk-started" "$scratch/walk-times"
     screen_py watch 30 "$scratch" "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" >/dev/null &
     WATCHER_PID=$!
+    # A busy machine may take a second or more to start the watcher: it is reading once it has
+    # said when it began.
+    wait_for_file "$scratch/walk-started" 20
 }
 finish_watching() {
     wait_for_count "$SCHEDULED" "$WATCHED_UNTIL" 20
@@ -383,12 +391,6 @@ check_walk() {
         $3 != "-" && ($3 > '"$width"' / 2 || $4 >= 430) { bad = 1 } END { exit bad }'
 }
 
-# The cat's box in one fresh screenshot, as "width height x y" in the bottom strip, or nothing.
-cat_box_now() {
-    shoot_strip "$scratch/now.ppm"
-    screen_py box "$scratch/now.ppm" "$scratch/reference.png" last-run
-}
-
 # A click on the walking cat must reach the desktop picture beneath it (which opens its command
 # window on a click) and must not disturb the walk. Brings an appearance with the unlock signal.
 # After a walk: the overlay is gone and the bottom of the screen looks as it did before (compared
@@ -404,33 +406,26 @@ check_desktop_restored() {
 check_click_through() {
     check "the desktop picture shows no command window before the click" \
         test -z "$(xdotool search --onlyvisible --name '^Commands$' 2>/dev/null)"
-    local before scheduled started shot_at end box w h x y clicked_x= clicked_left=0 clicked_at
+    local before scheduled started shot_at box w h x y clicked_x= clicked_left=0 clicked_at
     # On a busy machine a walk may pass before a shot finds the whole cat standing: bring another.
     for _ in 1 2 3; do
         before=$(count_lines "$APPEARED")
         scheduled=$(count_lines "$SCHEDULED")
+        # Shots of the strip as often as it changes, from before the walk until it is over,
+        # measured only then: measuring one takes longer than the cat needs to leave the screen.
+        start_watching
         send_unlock
         check "the unlock signal brings a walk to click on" wait_for_count "$APPEARED" $((before + 1)) 10
-        # Shots of the strip as often as it changes until the walk is over, from before the click
-        # (on a busy machine the watcher takes a while to start), measured only then: measuring
-        # one takes longer than the cat needs to leave the screen.
-        start_watching
-        started=$(log_time "$APPEARED") end=$((SECONDS + 15))
-        while (($(count_lines "$SCHEDULED") <= scheduled && SECONDS < end)); do
-            shot_at=$(now)
-            box=$(cat_box_now)
-            [ -n "$box" ] || continue
-            read -r w h x y <<<"$box"
-            # Late in the walk the cat may be gone before the click is through: a walk with
-            # time left to watch the cat go on.
-            between "$(calc "$shot_at - $started")" 0 3.3 || continue
-            # The whole cat on the screen, standing low enough not to be mid-jump.
-            if ((w >= 100 && x > 0 && x + w < SCREEN_WIDTH && y + h >= FLOOR_ROW - 4)); then
-                clicked_x=$((x + w / 2)) clicked_left=$x clicked_at=$(now)
-                click_at "$clicked_x" $((STRIP_TOP + y + h / 2))
-                break
-            fi
-        done
+        started=$(log_time "$APPEARED")
+        # The whole cat on the screen, standing low enough not to be mid-jump, in the walk's first
+        # 3.3 s: late in the walk the cat may be gone before the click is through, and the walk
+        # must have time left to show the cat going on.
+        if box=$(screen_py standing-cat "$scratch/reference.png" "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" \
+            100 $((FLOOR_ROW - 4)) "$(calc "$started + 3.3")"); then
+            read -r shot_at w h x y <<<"$box"
+            clicked_x=$((x + w / 2)) clicked_left=$x clicked_at=$(now)
+            click_at "$clicked_x" $((STRIP_TOP + y + h / 2))
+        fi
         finish_watching
         [ -n "$clicked_x" ] && break
     done

@@ -60,12 +60,8 @@ for try in $(seq 1 50); do
     only_full_screen_window && break
 done
 
-fresh_home kwin-fullscreen
-env -u QT_QPA_PLATFORM "${SESSION_ENV[@]}" "$PURRL_BIN/purrl" >"$scratch/purrl.out" 2>&1 &
-PURRL_PID=$!
-remember $PURRL_PID
-SESSION_PIDS+=("$PURRL_PID")
-settings=$(in_session timeout 30 xdotool search --sync --onlyvisible --name '^purrl$' 2>/dev/null | head -n 1)
+start_purrl_in_session kwin-fullscreen "$scratch/purrl.out"
+settings=$SETTINGS_WINDOW
 check "the settings window shows" test -n "$settings"
 check "the first walk starts and ends" wait_for_count "$SCHEDULED" 1 20
 

@@ -32,6 +32,23 @@ second and measured only after it is over.
         resizes at once is never seen with its new place and its old size, as separate requests
         (xdotool's) can see it. The window SKIP_ID is left out.
 
+    screen.py standing-cat REFERENCE WxH+X+Y MIN_WIDTH LOWEST_BOTTOM UNTIL
+        Reads the area as fast as it can until the lowest run of rows that differ from the reference
+        (the cat below its bubble) is at least MIN_WIDTH wide, wholly inside the area's width and
+        reaches down to row LOWEST_BOTTOM (standing, not mid-hop); prints "t w h x y", t the
+        reading's time (seconds since the epoch). Fails once UNTIL (the same clock) has passed.
+
+    screen.py appears REFERENCE WxH+X+Y MIN_WIDTH MIN_HEIGHT STOPFILE
+        Reads the area as fast as it can until what differs from the reference spans at least
+        MIN_WIDTH by MIN_HEIGHT (prints its box "w h x y"), or fails once STOPFILE exists and one
+        last reading has shown nothing that big.
+
+    screen.py track REFERENCE WxH+X+Y OUT STOPFILE [X0,Y0,X1,Y1]
+        Until STOPFILE exists, keeps in OUT the box "w h x y" of what differs from the reference in
+        the area now (empty when nothing does, or only something smaller than the pointer, under
+        24 by 24), refreshed at every reading and replaced whole, so a reader never sees half a
+        line. The rectangle X0,Y0-X1,Y1 (in the area) is left out.
+
     screen.py box PICTURE REFERENCE [last-run]
         The box "w h x y" of what differs between two pictures (with "last-run", only the lowest
         run of rows that differ: the cat below its bubble); nothing when nothing differs.
@@ -280,6 +297,50 @@ def first_paints(reference, box, seconds, keep=None):
     print("\n".join(paints) if paints else "none")
 
 
+def standing_cat(reference, box, min_width, lowest_bottom, until):
+    screen = Screen()
+    while time.time() < until:
+        taken_at = time.time()
+        mask = difference(reference, screen.read(box))
+        runs = row_runs(mask)
+        found = box_of_rows(mask, *runs[-1]) if runs else None
+        if found:
+            w, h, x, y = found
+            if w >= min_width and x > 0 and x + w < mask.shape[1] and y + h >= lowest_bottom:
+                print(f"{taken_at:.3f} {w} {h} {x} {y}")
+                return
+        time.sleep(0.005)
+    raise SystemExit(1)
+
+
+def appears(reference, box, min_width, min_height, stop_file):
+    screen = Screen()
+    while True:
+        last_look = os.path.exists(stop_file)
+        found = box_of(difference(reference, screen.read(box)))
+        if found and found[0] >= min_width and found[1] >= min_height:
+            print("%d %d %d %d" % found)
+            return
+        if last_look:
+            raise SystemExit(1)
+        time.sleep(0.005)
+
+
+def track(reference, box, out, stop_file, hidden=None):
+    screen = Screen()
+    while not os.path.exists(stop_file):
+        mask = difference(reference, screen.read(box))
+        if hidden:
+            x0, y0, x1, y1 = (max(0, v) for v in hidden)
+            mask[y0 : y1 + 1, x0 : x1 + 1] = False
+        found = box_of(mask)
+        line = "%d %d %d %d\n" % found if found and (found[0] >= 24 or found[1] >= 24) else ""
+        with open(out + ".new", "w") as file:
+            file.write(line)
+        os.replace(out + ".new", out)
+        time.sleep(0.01)
+
+
 def watch_windows(wanted, stop_file, skip=0):
     import ctypes
 
@@ -371,6 +432,13 @@ def main(args):
             now = screen.read(box)
             if not np.array_equal(now, last):
                 last, since = now, time.monotonic()
+    elif command == "standing-cat":
+        standing_cat(read_picture(args[1]), parse_box(args[2]), int(args[3]), int(args[4]), float(args[5]))
+    elif command == "appears":
+        appears(read_picture(args[1]), parse_box(args[2]), int(args[3]), int(args[4]), args[5])
+    elif command == "track":
+        hidden = [int(v) for v in args[5].split(",")] if len(args) > 5 else None
+        track(read_picture(args[1]), parse_box(args[2]), args[3], args[4], hidden)
     elif command == "windows":
         watch_windows(args[1], args[2], int(args[3], 0) if len(args) > 3 else 0)
     elif command == "box":

@@ -111,12 +111,8 @@ check "the session has two monitors side by side" \
 check "a window shows on the second monitor" show_spot 1700 60 spot-right
 point_at "$SPOT"
 
-fresh_home two-monitors
-env -u QT_QPA_PLATFORM "${SESSION_ENV[@]}" "$PURRL_BIN/purrl" >"$scratch/purrl.out" 2>&1 &
-PURRL_PID=$!
-remember $PURRL_PID
-SESSION_PIDS+=("$PURRL_PID")
-settings=$(in_session timeout 30 xdotool search --sync --onlyvisible --name '^purrl$' 2>/dev/null | head -n 1)
+start_purrl_in_session two-monitors "$scratch/purrl.out"
+settings=$SETTINGS_WINDOW
 check "the settings window shows" test -n "$settings"
 eval "$(in_session xdotool getwindowgeometry --shell "$settings")"
 SETTINGS_X=$X SETTINGS_Y=$Y SETTINGS_WIDTH=$WIDTH SETTINGS_HEIGHT=$HEIGHT

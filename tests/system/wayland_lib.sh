@@ -102,6 +102,19 @@ start_weston() {
 # Runs a command as a program of the session.
 in_session() { env "${SESSION_ENV[@]}" "$@"; }
 
+# Starts Purrl in the nested session, as the session's own programs start, with a fresh home of a
+# name and its output in a file; the platform is left for Purrl to choose. PURRL_PID is its
+# process, and SETTINGS_WINDOW the settings window a first start opens (empty when none came).
+start_purrl_in_session() {
+    local home_name=$1 out=$2
+    fresh_home "$home_name"
+    env -u QT_QPA_PLATFORM "${SESSION_ENV[@]}" "$PURRL_BIN/purrl" >"$out" 2>&1 &
+    PURRL_PID=$!
+    remember $PURRL_PID
+    SESSION_PIDS+=("$PURRL_PID")
+    SETTINGS_WINDOW=$(in_session timeout 30 xdotool search --sync --onlyvisible --name '^purrl$' 2>/dev/null | head -n 1)
+}
+
 # How many 1x1 windows of ours stand at the screen's top-left corner: the pixel that gets Weston to
 # repaint, there under Weston only.
 repaint_pixels() { in_session xwininfo -root -children 2>/dev/null | grep -c '"purrl": ("purrl" "purrl")  1x1+0+0 '; }

@@ -13,23 +13,19 @@ AHEAD=600
 # a window kept whole inside the screen would stand (the cat is 150 wide, its bubble up to 480).
 NEAR=64
 
-# Clicks during one walk, each away from where a fresh screenshot shows the cat and its bubble, and
+# Clicks during one walk, each away from where the screen shows the cat and its bubble, and
 # checks that each reached the Wayland window. The settings window, whose look changes when it
 # loses the focus to the clicked window, is left out of the screenshots, and the clicks stay below
 # its lowest row (given, with its shadow).
 click_around_walk() {
     local lowest=$1 appeared=$2 clicks=0 swallowed=0 seen=0 box w h x y click_x click_y row=0 edge
-    local hidden="rectangle $((SETTINGS_X - 40)),$((SETTINGS_Y - STRIP_TOP - 80)) $((SETTINGS_X + SETTINGS_WIDTH + 40)),$((lowest - STRIP_TOP))"
     while (($(count_lines "$SCHEDULED") < appeared)); do
         park_pointer
         # A nested compositor draws the pointer itself, a moment after it moved.
         sleep 0.2
-        shoot "$scratch/now-full.png"
-        bottom_strip "$scratch/now-full.png" "$scratch/now.png"
-        difference_mask "$scratch/reference.png" "$scratch/now.png" "$scratch/now-mask.png" || continue
-        box=$(box_in "$scratch/now-mask.png" -fill black -draw "$hidden")
-        # Anything smaller than the pointer is no cat to keep away from (at most its tail at an edge).
-        [ -n "$box" ] && read -r w h x y <<<"$box" && ((w < 24 && h < 24)) && box=
+        # Where the cat is now, as the tracker last saw it; anything smaller than the pointer is no
+        # cat to keep away from (at most its tail at an edge).
+        box=$(cat "$scratch/cat-now" 2>/dev/null)
         edge=
         if [ -z "$box" ]; then
             # Before the cat comes in from the left, or after it has gone out on the right: near
@@ -54,15 +50,21 @@ click_around_walk() {
         row=$((1 - row))
         if ((row)); then click_y=$((SCREEN_HEIGHT - 70)); else click_y=$((SCREEN_HEIGHT - 15)); fi
         ((click_y > lowest)) || click_y=$((SCREEN_HEIGHT - 15))
-        # Each shot near an edge is kept, the click marked on it, for a look (PURRL_TEST_KEEP).
-        [ -n "$edge" ] && convert "$scratch/now-full.png" -fill none -stroke red -strokewidth 3 \
-            -draw "circle $click_x,$click_y $((click_x + 9)),$click_y" "$scratch/edge-$edge-$((++EDGE_SHOTS)).png"
         CLICKS=$((CLICKS + 1))
         [ "$edge" = start ] && START_EDGE_CLICKS=$((START_EDGE_CLICKS + 1))
         [ "$edge" = end ] && END_EDGE_CLICKS=$((END_EDGE_CLICKS + 1))
-        if ! click_reaches_wayland_window "$click_x" "$click_y"; then
+        local reached=1
+        click_reaches_wayland_window "$click_x" "$click_y" || reached=0
+        # Each click near an edge is kept, marked on a shot taken just after it, for a look
+        # (PURRL_TEST_KEEP).
+        if [ -n "$edge" ]; then
+            shoot "$scratch/now-full.png"
+            convert "$scratch/now-full.png" -fill none -stroke red -strokewidth 3 \
+                -draw "circle $click_x,$click_y $((click_x + 9)),$click_y" "$scratch/edge-$edge-$((++EDGE_SHOTS)).png"
+        fi
+        if ((!reached)); then
             # The cat runs fast as it comes in: a click just ahead of it may have met it on the way.
-            if [ "$edge" = start ] && cat_reached "$click_x" "$hidden"; then
+            if [ "$edge" = start ] && cat_reached "$click_x"; then
                 echo "  overtaken: the cat reached $click_x before the click landed"
                 CLICKS=$((CLICKS - 1)) START_EDGE_CLICKS=$((START_EDGE_CLICKS - 1))
                 continue
@@ -77,11 +79,8 @@ click_around_walk() {
 # Whether a shot taken now shows the cat's right edge at or past a column, less a margin for the
 # cat's clear pixels and what its window may add.
 cat_reached() {
-    local column=$1 hidden=$2 box w h x y
-    shoot "$scratch/after-full.png"
-    bottom_strip "$scratch/after-full.png" "$scratch/after.png"
-    difference_mask "$scratch/reference.png" "$scratch/after.png" "$scratch/after-mask.png" || return 1
-    box=$(box_in "$scratch/after-mask.png" -fill black -draw "$hidden")
+    local column=$1 box w h x y
+    box=$(cat "$scratch/cat-now" 2>/dev/null)
     [ -n "$box" ] || return 1
     read -r w h x y <<<"$box"
     ((x + w + 48 >= column))
@@ -94,9 +93,21 @@ click_around_walks() {
     CLICKS=0 SWALLOWED=0 START_EDGE_CLICKS=0 END_EDGE_CLICKS=0 EDGE_SHOTS=0
     while ((tries < 5 && (CLICKS < 6 || START_EDGE_CLICKS < 2 || END_EDGE_CLICKS < 2))); do
         tries=$((tries + 1)) walks=$((walks + 1))
+        # The cat's place, read from the screen all through the walk: a busy machine is too slow
+        # to shoot and measure the screen between clicks, and would miss the walk's first moments.
+        # The settings window, whose look changes as it loses the focus, is left out.
+        rm -f "$scratch/cat-now" "$scratch/walk-over"
+        screen_py track "$scratch/reference.png" "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" \
+            "$scratch/cat-now" "$scratch/walk-over" \
+            "$((SETTINGS_X - 40)),$((SETTINGS_Y - STRIP_TOP - 80)),$((SETTINGS_X + SETTINGS_WIDTH + 40)),$((lowest - STRIP_TOP))" &
+        local tracker=$!
+        remember $tracker
+        wait_for_file "$scratch/cat-now" 20
         send_unlock
-        wait_for_count "$APPEARED" "$walks" 10 || break
-        click_around_walk "$lowest" "$walks"
+        wait_for_count "$APPEARED" "$walks" 10 && click_around_walk "$lowest" "$walks"
+        touch "$scratch/walk-over"
+        wait "$tracker"
+        (($(count_lines "$APPEARED") >= walks)) || break
     done
     echo "  $CLICKS clicks in $tries walks ($START_EDGE_CLICKS near the left edge as a walk began," \
         "$END_EDGE_CLICKS near the right edge as it ended), $SWALLOWED swallowed"
@@ -126,14 +137,9 @@ session_walk() {
     check "the Wayland window takes clicks at the bottom edge" test "$(presses)" -ge 1
     park_pointer
 
-    fresh_home "$compositor"
     # The program must pick Xwayland in a Wayland session by itself: no platform is named for it.
-    local session_settings
-    env -u QT_QPA_PLATFORM "${SESSION_ENV[@]}" "$PURRL_BIN/purrl" >"$scratch/purrl-$compositor.out" 2>&1 &
-    PURRL_PID=$!
-    remember $PURRL_PID
-    SESSION_PIDS+=("$PURRL_PID")
-    session_settings=$(in_session timeout 30 xdotool search --sync --onlyvisible --name '^purrl$' 2>/dev/null | head -n 1)
+    start_purrl_in_session "$compositor" "$scratch/purrl-$compositor.out"
+    local session_settings=$SETTINGS_WINDOW
     check "the settings window shows on Xwayland" test -n "$session_settings"
     local lowest=$STRIP_TOP
     SETTINGS_X=0 SETTINGS_Y=0 SETTINGS_WIDTH=0
@@ -142,25 +148,31 @@ session_walk() {
         SETTINGS_X=$X SETTINGS_Y=$Y SETTINGS_WIDTH=$WIDTH SETTINGS_HEIGHT=$HEIGHT
         lowest=$((Y + HEIGHT + 40))
     fi
-    # The settings window is placed and drawn before the shot that every later one is held against.
-    sleep 0.7
+    # The first walk comes by itself soon after the start, on a busy machine before the screen may
+    # stand still. The walk watched is the next one, brought by the unlock signal, held against a
+    # shot taken once the first has ended and the rows below the settings window stand still.
+    check "the walk starts" wait_for_count "$APPEARED" 1 30
+    check "the first walk ends" wait_for_count "$SCHEDULED" 1 30
+    screen_py settled "${SCREEN_WIDTH}x$((SCREEN_HEIGHT - lowest))+0+${lowest}" 0.5 15 ||
+        echo "  the screen below the settings window did not stand still for half a second"
     shoot_reference_strip
     start_watching
-    check "the walk starts" wait_for_count "$APPEARED" 1 15
+    send_unlock
+    check "the next walk starts on the unlock signal" wait_for_count "$APPEARED" 2 15
     local overlay=0
-    until (($(count_lines "$SCHEDULED") >= 1)); do
+    until (($(count_lines "$SCHEDULED") >= WATCHED_UNTIL)); do
         session_overlay_window && { overlay=1; break; }
         sleep 0.1
     done
     finish_watching
     check "the walk shows in override-redirect X windows inside the bottom strip" test "$overlay" -eq 1
     check_walk
-    check "the walk ends and the next one is scheduled" wait_for_count "$SCHEDULED" 1 10
+    check "the walk ends and the next one is scheduled" wait_for_count "$SCHEDULED" 2 10
     check "nothing of ours stays on the screen between walks (only Weston needs a pixel there)" \
         test "$(repaint_pixels)" -eq 0
 
     echo "clicks during further walks (lowest settings-window row: $lowest):"
-    click_around_walks "$lowest" 1
+    click_around_walks "$lowest" 2
     check "the program still runs" kill -0 "$PURRL_PID"
 
     # The program runs itself on Xwayland; the mail application it starts is the session's own.

@@ -12,21 +12,18 @@ command -v weston-terminal >/dev/null || { echo "weston-terminal is missing (pac
 CAT_ROWS=160
 cat_rows() { convert "$1" -crop "${SCREEN_WIDTH}x${CAT_ROWS}+0+$((SCREEN_HEIGHT - CAT_ROWS))" +repage "$2"; }
 
-# Waits for the cat: shots of its rows until one differs from the reference by more than the
+# Waits for the cat: reads of its rows until one differs from the reference by more than the
 # pointer could, until the given walk's end record.
 cat_shows_until_the_walk_ends() {
-    local box w h
-    while (($(count_lines "$SCHEDULED") < $1)); do
-        shoot "$scratch/now-full.png"
-        cat_rows "$scratch/now-full.png" "$scratch/now.png"
-        difference_mask "$scratch/reference.png" "$scratch/now.png" "$scratch/now-mask.png" || continue
-        box=$(box_in "$scratch/now-mask.png")
-        if [ -n "$box" ]; then
-            read -r w h _ _ <<<"$box"
-            ((w >= 24 && h >= 24)) && return 0
-        fi
-    done
-    return 1
+    local looker
+    rm -f "$scratch/walk-over"
+    screen_py appears "$scratch/reference.png" "${SCREEN_WIDTH}x${CAT_ROWS}+0+$((SCREEN_HEIGHT - CAT_ROWS))" \
+        24 24 "$scratch/walk-over" >/dev/null &
+    looker=$!
+    remember $looker
+    wait_for_count "$SCHEDULED" "$1" 30
+    touch "$scratch/walk-over"
+    wait "$looker"
 }
 
 start_display "${SCREEN_WIDTH}x${SCREEN_HEIGHT}"
@@ -62,7 +59,7 @@ for walk in 2 3 4 5; do
     if cat_shows_until_the_walk_ends "$walk"; then
         seen=$((seen + 1))
     else
-        cp "$scratch/now-full.png" "$scratch/hidden-$walk.png"
+        shoot "$scratch/hidden-$walk.png"
     fi
     wait_for_count "$SCHEDULED" "$walk" 15 || break
 done
