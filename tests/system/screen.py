@@ -47,7 +47,8 @@ second and measured only after it is over.
         Until STOPFILE exists, keeps in OUT the box "w h x y" of what differs from the reference in
         the area now (empty when nothing does, or only something smaller than the pointer, under
         24 by 24), refreshed at every reading and replaced whole, so a reader never sees half a
-        line. The rectangle X0,Y0-X1,Y1 (in the area) is left out.
+        line; every reading also goes to OUT.history as "t w h x y" (or "t -"), t in seconds since
+        the epoch. The rectangle X0,Y0-X1,Y1 (in the area) is left out.
 
     screen.py box PICTURE REFERENCE [last-run]
         The box "w h x y" of what differs between two pictures (with "last-run", only the lowest
@@ -328,6 +329,7 @@ def appears(reference, box, min_width, min_height, stop_file):
 
 def track(reference, box, out, stop_file, hidden=None):
     screen = Screen()
+    history = open(out + ".history", "w")
     while not os.path.exists(stop_file):
         mask = difference(reference, screen.read(box))
         if hidden:
@@ -338,6 +340,8 @@ def track(reference, box, out, stop_file, hidden=None):
         with open(out + ".new", "w") as file:
             file.write(line)
         os.replace(out + ".new", out)
+        history.write("%.3f %s" % (time.time(), line or "-\n"))
+        history.flush()
         time.sleep(0.01)
 
 

@@ -153,7 +153,9 @@ presses() { grep -c 'state: pressed' "$PRESSES" 2>/dev/null; return 0; }
 click_reaches_wayland_window() {
     local before
     before=$(presses)
+    CLICK_STARTED_AT=$(now)
     click_at "$1" "$2"
+    CLICK_DONE_AT=$(now)
     local end=$((SECONDS + 2))
     while ((SECONDS < end)); do
         (($(presses) > before)) && return 0

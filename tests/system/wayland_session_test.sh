@@ -76,22 +76,22 @@ click_around_walk() {
     park_pointer
 }
 
-# Whether a shot taken now shows the cat's right edge at or past a column, less a margin for the
-# cat's clear pixels and what its window may add.
+# Whether the screen showed the cat's right edge at or past a column, less a margin for the cat's
+# clear pixels and what its window may add, while the last click was on its way: from its start to
+# a tenth of a second after xdotool had sent it.
 cat_reached() {
-    local column=$1 box w h x y
-    box=$(cat "$scratch/cat-now" 2>/dev/null)
-    [ -n "$box" ] || return 1
-    read -r w h x y <<<"$box"
-    ((x + w + 48 >= column))
+    local column=$1
+    awk -v from="$CLICK_STARTED_AT" -v to="$(calc "$CLICK_DONE_AT + 0.1")" -v column="$column" '
+        $1 >= from && $1 <= to && $2 != "-" && $4 + $2 + 48 >= column { found = 1 }
+        END { exit !found }' "$scratch/cat-now.history"
 }
 
 # Walks, brought by the unlock signal, with clicks around each, until enough clicks have landed in
-# the middle and near both edges: a busy machine takes fewer shots in a walk.
+# the middle and near both edges (at most eight walks): a busy machine takes fewer shots in a walk.
 click_around_walks() {
     local lowest=$1 walks=$2 tries=0
     CLICKS=0 SWALLOWED=0 START_EDGE_CLICKS=0 END_EDGE_CLICKS=0 EDGE_SHOTS=0
-    while ((tries < 5 && (CLICKS < 6 || START_EDGE_CLICKS < 2 || END_EDGE_CLICKS < 2))); do
+    while ((tries < 8 && (CLICKS < 6 || START_EDGE_CLICKS < 2 || END_EDGE_CLICKS < 2))); do
         tries=$((tries + 1)) walks=$((walks + 1))
         # The cat's place, read from the screen all through the walk: a busy machine is too slow
         # to shoot and measure the screen between clicks, and would miss the walk's first moments.
