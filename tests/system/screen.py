@@ -50,6 +50,13 @@ second and measured only after it is over.
         line; every reading also goes to OUT.history as "t w h x y" (or "t -"), t in seconds since
         the epoch. The rectangle X0,Y0-X1,Y1 (in the area) is left out.
 
+    screen.py click-at-entry REFERENCE WxH+X+Y CLICK_X CLICK_Y COLUMNS STOPFILE
+        Moves the pointer to CLICK_X,CLICK_Y (screen coordinates) and prints "ready", then reads
+        the area as fast as it can, and clicks there the moment its first COLUMNS columns differ
+        from the reference: as the cat's first pixels come in at the left edge, with no process
+        to start in between. Prints the time the click was sent (seconds since the epoch); fails
+        once STOPFILE exists.
+
     screen.py box PICTURE REFERENCE [last-run]
         The box "w h x y" of what differs between two pictures (with "last-run", only the lowest
         run of rows that differ: the cat below its bubble); nothing when nothing differs.
@@ -345,6 +352,30 @@ def track(reference, box, out, stop_file, hidden=None):
         time.sleep(0.01)
 
 
+def click_at_entry(reference, box, click_x, click_y, columns, stop_file):
+    import ctypes
+
+    screen = Screen()
+    x11, display = open_display()
+    xtest = ctypes.CDLL("libXtst.so.6")
+    xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+    xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    xtest.XTestFakeMotionEvent(display, -1, click_x, click_y, 0)
+    x11.XSync(display, 0)
+    print("ready", flush=True)
+    edge = reference[:, :columns]
+    while not os.path.exists(stop_file):
+        if difference(edge, screen.read(box)[:, :columns]).any():
+            sent_at = time.time()
+            xtest.XTestFakeButtonEvent(display, 1, 1, 0)
+            xtest.XTestFakeButtonEvent(display, 1, 0, 0)
+            x11.XFlush(display)
+            print(f"{sent_at:.3f}")
+            return
+        time.sleep(0.002)
+    raise SystemExit(1)
+
+
 def watch_windows(wanted, stop_file, skip=0):
     import ctypes
 
@@ -443,6 +474,8 @@ def main(args):
     elif command == "track":
         hidden = [int(v) for v in args[5].split(",")] if len(args) > 5 else None
         track(read_picture(args[1]), parse_box(args[2]), args[3], args[4], hidden)
+    elif command == "click-at-entry":
+        click_at_entry(read_picture(args[1]), parse_box(args[2]), int(args[3]), int(args[4]), int(args[5]), args[6])
     elif command == "windows":
         watch_windows(args[1], args[2], int(args[3], 0) if len(args) > 3 else 0)
     elif command == "box":

@@ -12,6 +12,10 @@ AHEAD=600
 # Near the screen's edges, where only part of the cat shows: just ahead of it as it comes in, where
 # a window kept whole inside the screen would stand (the cat is 150 wide, its bubble up to 480).
 NEAR=64
+# Where the click goes as the cat's first pixels show at the left edge: within the 150 px a whole
+# cat window kept inside the screen would cover, and beyond the cat's first 20 columns and the 48
+# px its window may add.
+ENTRY_X=100
 
 # Clicks during one walk, each away from where the screen shows the cat and its bubble, and
 # checks that each reached the Wayland window. The settings window, whose look changes when it
@@ -86,6 +90,30 @@ cat_reached() {
         END { exit !found }' "$scratch/cat-now.history"
 }
 
+# Judges the click near the left edge that screen.py sent as the cat came in (none when the walk
+# ended first): it must reach the Wayland window, unless the cat was at its column by then.
+judge_entry_click() {
+    local before=$1 appeared=$2 sent_at end
+    until sent_at=$(sed -n 2p "$scratch/entry-click") && [ -n "$sent_at" ]; do
+        (($(count_lines "$SCHEDULED") >= appeared)) && return 0
+        sleep 0.05
+    done
+    CLICKS=$((CLICKS + 1)) START_EDGE_CLICKS=$((START_EDGE_CLICKS + 1))
+    end=$((SECONDS + 2))
+    while ((SECONDS < end)); do
+        (($(presses) > before)) && return 0
+        sleep 0.05
+    done
+    CLICK_STARTED_AT=$sent_at CLICK_DONE_AT=$sent_at
+    if cat_reached "$ENTRY_X"; then
+        echo "  overtaken: the cat reached $ENTRY_X before the click at its entry landed"
+        CLICKS=$((CLICKS - 1)) START_EDGE_CLICKS=$((START_EDGE_CLICKS - 1))
+    else
+        SWALLOWED=$((SWALLOWED + 1))
+        echo "  swallowed: the click at $ENTRY_X,$((SCREEN_HEIGHT - 70)) as the cat came in"
+    fi
+}
+
 # Walks, brought by the unlock signal, with clicks around each, until enough clicks have landed in
 # the middle and near both edges (at most eight walks): a busy machine takes fewer shots in a walk.
 click_around_walks() {
@@ -103,10 +131,23 @@ click_around_walks() {
         local tracker=$!
         remember $tracker
         wait_for_file "$scratch/cat-now" 20
+        # The walk's first click goes near the left edge the moment the cat's first pixels show
+        # there: on a busy machine a click planned from a look at the screen comes after the cat.
+        : >"$scratch/entry-click"
+        screen_py click-at-entry "$scratch/reference.png" "${SCREEN_WIDTH}x${PANEL_HEIGHT}+0+${STRIP_TOP}" \
+            "$ENTRY_X" $((SCREEN_HEIGHT - 70)) 20 "$scratch/walk-over" >"$scratch/entry-click" &
+        local clicker=$!
+        remember $clicker
+        wait_for_line "$scratch/entry-click" '^ready$' 20
+        local presses_before
+        presses_before=$(presses)
         send_unlock
-        wait_for_count "$APPEARED" "$walks" 10 && click_around_walk "$lowest" "$walks"
+        if wait_for_count "$APPEARED" "$walks" 10; then
+            judge_entry_click "$presses_before" "$walks"
+            click_around_walk "$lowest" "$walks"
+        fi
         touch "$scratch/walk-over"
-        wait "$tracker"
+        wait "$tracker" "$clicker"
         (($(count_lines "$APPEARED") >= walks)) || break
     done
     echo "  $CLICKS clicks in $tries walks ($START_EDGE_CLICKS near the left edge as a walk began," \
