@@ -48,7 +48,13 @@ void Gait::walk_from(int step) {
     walk_phase_ = (step + 0.5) / frames_.walk_count;
 }
 
-void Gait::start_settling() {
+void Gait::stand(double distance) {
+    mode_ = Mode::Stand;
+    creeping_ = false;
+    stood_at_ = distance;
+}
+
+void Gait::start_settling(double distance) {
     // To the nearer of the two steps with the feet under the body (a quarter and three quarters
     // into the cycle), the short way round.
     const int step = walk_step();
@@ -60,7 +66,10 @@ void Gait::start_settling() {
         return d < count - d ? d : count - d;
     };
     settle_to_ = apart(step, first) <= apart(step, second) ? first : second;
-    mode_ = step == settle_to_ ? Mode::Stand : Mode::Settle;
+    if (step == settle_to_)
+        stand(distance);
+    else
+        mode_ = Mode::Settle;
 }
 
 FrameChoice Gait::next(double distance, double speed, double now, double hop_lift) {
@@ -68,6 +77,7 @@ FrameChoice Gait::next(double distance, double speed, double now, double hop_lif
         started_ = true;
         last_distance_ = distance;
         last_change_ = now;
+        stood_at_ = std::isfinite(distance) ? distance : 0;
     }
     const double moved = std::isfinite(distance) ? distance - last_distance_ : 0;
     if (std::isfinite(distance)) last_distance_ = distance;
@@ -79,7 +89,13 @@ FrameChoice Gait::next(double distance, double speed, double now, double hop_lif
     if (can_walk) {
         switch (mode_) {
             case Mode::Stand:
-                if (speed > WALK_FROM_STAND) walk_from(settle_to_);
+                if (speed > WALK_FROM_STAND) {
+                    walk_from(settle_to_);
+                } else if (std::isfinite(distance) &&
+                           std::abs(distance - stood_at_) > STAND_DRIFT_STEPS * stride_ / frames_.walk_count) {
+                    walk_from(settle_to_);
+                    creeping_ = true;
+                }
                 break;
             case Mode::Settle:
                 if (speed > WALK_FROM_STAND) {
@@ -89,12 +105,16 @@ FrameChoice Gait::next(double distance, double speed, double now, double hop_lif
                     const int ahead = wrapped(settle_to_ - step, frames_.walk_count);
                     const int by = ahead <= frames_.walk_count - ahead ? 1 : -1;
                     walk_from(wrapped(step + by, frames_.walk_count));
-                    mode_ = walk_step() == settle_to_ ? Mode::Stand : Mode::Settle;
+                    if (walk_step() == settle_to_)
+                        stand(last_distance_);
+                    else
+                        mode_ = Mode::Settle;
                     last_change_ = now;
                 }
                 break;
             case Mode::Walk:
                 walk_phase_ += moved / stride_;
+                if (speed > WALK_FROM_STAND) creeping_ = false;
                 break;
             case Mode::Run:
                 if (frame_passed) {
@@ -104,8 +124,8 @@ FrameChoice Gait::next(double distance, double speed, double now, double hop_lif
                 break;
         }
 
-        if (mode_ == Mode::Walk && speed < STAND_BELOW) {
-            start_settling();
+        if (mode_ == Mode::Walk && speed < STAND_BELOW && !creeping_) {
+            start_settling(last_distance_);
             last_change_ = now;
         } else if (mode_ == Mode::Walk && can_run && speed > RUN_ABOVE) {
             // Into the run where a step looks like a pose of it; past the walk's limit at the next
@@ -138,7 +158,7 @@ FrameChoice Gait::next(double distance, double speed, double now, double hop_lif
             }
             if (exit >= 0) {
                 walk_from(exit);
-                if (speed < STAND_BELOW) start_settling();
+                if (speed < STAND_BELOW) start_settling(last_distance_);
                 last_change_ = now;
             }
         }

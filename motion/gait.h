@@ -1,7 +1,8 @@
 #pragma once
 
-// How the cat moves its legs, frame by frame: it stands when it is nearly still, walks at a walking
-// pace and runs above it, and is handed from one to the other at poses that look alike.
+// How the cat moves its legs, frame by frame: it stands when it is nearly still (and creeps on when
+// the motion carries it further than half a step), walks at a walking pace and runs above it, and
+// is handed from one to the other at poses that look alike.
 //
 // Walking, the step follows the distance covered: a paw on the ground stays put. Running, the cat
 // shows the next pose of its run in each frame whatever its speed (RUN_FRAMES frames a stride, five
@@ -23,6 +24,10 @@ inline constexpr double RUN_ABOVE = 240.0;        // a walking cat breaks into a
 inline constexpr double WALK_LIMIT = 330.0;       // faster, the walk would pass more than one step a frame: it runs now
 inline constexpr double WALK_BELOW = 180.0;       // a running cat falls back to a walk, at a pose close to one of the walk
 
+// A standing cat that the motion carries on creeps instead, its walk following the ground, once it
+// has been carried this share of a walk step: its feet never slide further than that.
+inline constexpr double STAND_DRIFT_STEPS = 0.5;
+
 class Gait {
 public:
     Gait() = default;
@@ -40,7 +45,8 @@ private:
     int walk_step() const;
     int run_picture() const;
     void walk_from(int step);
-    void start_settling();
+    void start_settling(double distance);
+    void stand(double distance);
 
     CatFrames frames_;
     double stride_ = 0;  // of the walk, in points
@@ -52,6 +58,8 @@ private:
     int run_frame_ = 0;
     int settle_to_ = 0;      // the step a settling cat is bringing its feet to
     bool started_ = false;
+    bool creeping_ = false;  // set off by the drift, not the speed: it does not settle again until it walks
+    double stood_at_ = 0;    // the distance at which it last stood
     double last_distance_ = 0;
     double last_change_ = 0;  // when the run or the settling last moved on
 };

@@ -91,6 +91,31 @@ TEST(Gait, NearlyStillItBringsItsFeetTogetherAStepAFrameAndStands) {
     }
 }
 
+// The motion can carry a nearly still cat on slowly; standing, its feet would slide with it.
+TEST(Gait, AStandingCatCarriedOnCreepsWithItsWalk) {
+    Walker cat;
+    cat.frame(0);
+    // At about 12 points a second (a fifth of a point a frame) it stands for half a step's distance...
+    const double creep = 12.345;
+    int standing_frames = 0;
+    FrameChoice choice = cat.frame(creep);
+    for (; choice == STILL && standing_frames < 100; choice = cat.frame(creep)) ++standing_frames;
+    EXPECT_EQ(standing_frames, 14);  // 14 frames carry it 2.9 points, the next past 3, half a step
+    EXPECT_EQ(choice, walk(3));
+    // ...then its walk follows the ground, however slow: no settling back between the steps.
+    const double set_off = cat.distance;
+    for (int i = 0; i < 300; ++i) {
+        choice = cat.frame(creep);
+        const int step = (3 + static_cast<int>((cat.distance - set_off) / STEP + 0.5)) % 12;
+        ASSERT_EQ(choice, walk(step)) << cat.distance - set_off << " points on";
+    }
+    // Once it has walked at a walking pace, slowing down brings it to stand again.
+    cat.frame(100);
+    cat.frame(10);
+    for (int i = 0; i < 4; ++i) choice = cat.frame(10);
+    EXPECT_EQ(choice, STILL);
+}
+
 TEST(Gait, RunsOnePoseAFrameTwelveFramesAStrideWhateverTheSpeed) {
     for (double speed : {400.0, 1000.0, 1800.0}) {
         Walker cat;

@@ -3,7 +3,7 @@
 // pictures the cat view is given and where it stands. The legs never pass more than one pose from
 // one frame to the next, never take more than five strides a second, a paw on the ground while the
 // cat walks stays within 6 points of where it was put, a paw of the run is on the ground in one
-// frame only, and the cat stands while it is nearly still.
+// frame only, and while it is nearly still the cat stands, sliding no more than half a step, or creeps.
 
 #include <gtest/gtest.h>
 
@@ -165,25 +165,38 @@ TEST_P(GaitWalks, TheLegsKeepPaceWithTheGround) {
         if (footfall && b.kind == 'R' && b.index == a.index && std::abs(b.x - a.x) > 0.5) ++footfalls_held;
     }
 
-    // The slow phase, less its first and last tenth, when the cat has settled and before it sets off.
+    // How far the motion carries a standing cat's paws, all four on the ground, before it creeps on.
+    double drift = 0;
+    for (std::size_t i = 0, first = 0; i < shots.size(); ++i) {
+        if (shots[i].kind != 'S') continue;
+        if (i == 0 || shots[i - 1].kind != 'S') first = i;
+        for (const Leg& leg : LEGS) drift = std::max(drift, std::abs(paw_x(shots[i], leg) - paw_x(shots[first], leg)));
+    }
+
+    // The slow phase, less its first and last tenth: the cat stands, or creeps with its walk.
     const Plan& p = c.plan;
-    int slow = 0, standing = 0;
+    int slow = 0, standing = 0, creeping = 0;
     for (const Shot& shot : shots) {
         const double into = (shot.progress - p.slow_start) / p.slow_duration;
         if (into < 0.1 || into > 0.9 || shot.kind == 'A') continue;
         ++slow;
         standing += shot.kind == 'S';
+        creeping += shot.kind == 'W';
     }
 
     std::printf("[ gait     ] %4.0f pt %-8s strides/s %.2f  poses/frame %.0f  walking paw slide %.2f pt  "
-                "standing %.1f pt  run footfalls held %d  standing in the slow phase %d/%d\n",
-                c.screen_width, p.name.c_str(), most_strides, most_passed, walking_slide, standing_slide,
-                footfalls_held, standing, slow);
+                "nearly still %.1f pt  standing drift %.1f pt  run footfalls held %d  slow phase: standing %d, "
+                "creeping %d of %d\n",
+                c.screen_width, p.name.c_str(), most_strides, most_passed, walking_slide, standing_slide, drift,
+                footfalls_held, standing, creeping, slow);
     EXPECT_LE(most_strides, 5.0 + 1e-9);
     EXPECT_LE(most_passed, 1.0);
     EXPECT_LE(walking_slide, 6.0);
     EXPECT_EQ(footfalls_held, 0);
-    EXPECT_EQ(standing, slow);
+    // Half a walk step, and what the squash of a landing moves the paws.
+    EXPECT_LE(drift, 6.0);
+    EXPECT_EQ(standing + creeping, slow);
+    EXPECT_GT(standing, 0);
     // The cat does run, walk, stand and hop on every screen.
     for (char kind : {'S', 'W', 'R', 'A'})
         EXPECT_TRUE(std::any_of(shots.begin(), shots.end(), [kind](const Shot& s) { return s.kind == kind; })) << kind;
