@@ -7,7 +7,7 @@ FRAMES.tsv is one walk of the program frame by frame (bench/gait_frames WIDTH SE
 CAT_FOLDER holds the pictures it names (assets/cat1 with assets/cat1.png beside it), and
 EARLIER_CAT_FOLDER the pictures of the earlier rule's column (an eight-step walk). Writes
 OUT_PREFIX-dash-now.png, -dash-earlier.png, -slow-now.png and -slow-earlier.png: 48 frames in a row
-from the start of the dash, and from shortly before the slow phase, each a 260 x 150 window that
+from the start of the dash, and the whole slow phase with six frames either side, each a 260 x 150 window that
 follows the cat, with ground marks every 10 points fixed to the ground, the frame's number, the
 picture and the speed. Prints, for both rules, the most strides a second (over any 12 frames) and
 the most poses passed from one frame to the next. Needs ImageMagick (convert).
@@ -78,10 +78,10 @@ def tile(row, column, number, pictures, out, speed):
                     str(out)], check=True)
 
 
-def sheet(rows, start, column, pictures, out):
+def sheet(rows, start, count, column, pictures, out):
     with tempfile.TemporaryDirectory() as work:
         tiles = []
-        for i in range(start, min(start + FRAMES_IN_SHEET, len(rows))):
+        for i in range(start, min(start + count, len(rows))):
             speed = (rows[i]["x"] - rows[i - 1]["x"]) * 60 if i > 0 else 0.0
             path = Path(work) / f"{i:04d}.png"
             tile(rows[i], column, i, pictures, path, speed)
@@ -105,9 +105,11 @@ def main():
     print(f"{frames}: now {now[0]:.2f} strides/s, {now[1]} poses a frame at most; "
           f"earlier {before[0]:.2f} strides/s, {before[1]} poses a frame at most")
     first = lambda p: next(i for i, r in enumerate(rows) if r["progress"] >= p)
-    for part, start in (("dash", first(meta["slow_end"])), ("slow", max(0, first(meta["slow_start"]) - 24))):
-        sheet(rows, start, "now", pictures, f"{prefix}-{part}-now.png")
-        sheet(rows, start, "before", earlier, f"{prefix}-{part}-earlier.png")
+    slow_from = max(0, first(meta["slow_start"]) - 6)
+    slow_frames = first(meta["slow_end"]) + 6 - slow_from
+    for part, start, count in (("dash", first(meta["slow_end"]), FRAMES_IN_SHEET), ("slow", slow_from, slow_frames)):
+        sheet(rows, start, count, "now", pictures, f"{prefix}-{part}-now.png")
+        sheet(rows, start, count, "before", earlier, f"{prefix}-{part}-earlier.png")
 
 
 if __name__ == "__main__":
