@@ -26,6 +26,17 @@ QRect pointer_screen_rect() {
     return screen ? screen->geometry() : QRect();
 }
 
+SharedEdges edges_shared_with_other_screens(const QRect& rect) {
+    const QRect beyond_right(rect.right() + 1, rect.top(), 1, rect.height());
+    const QRect beyond_bottom(rect.left(), rect.bottom() + 1, rect.width(), 1);
+    SharedEdges shared;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        shared.right = shared.right || screen->geometry().intersects(beyond_right);
+        shared.bottom = shared.bottom || screen->geometry().intersects(beyond_bottom);
+    }
+    return shared;
+}
+
 QRect to_qt_global(const Rect& rect) {
     const QRect primary = primary_screen_rect();
     const double bottom = primary.y() + primary.height();

@@ -19,6 +19,14 @@ QRect primary_screen_rect();
 // rectangle in Qt's global coordinates, empty when there is no screen.
 QRect pointer_screen_rect();
 
+// Which edges of a global rectangle another screen lies against, beyond it. Only the right and
+// bottom ones: those are the edges a native window's old picture can cross when it moves.
+struct SharedEdges {
+    bool right = false;
+    bool bottom = false;
+};
+SharedEdges edges_shared_with_other_screens(const QRect& rect);
+
 // Global rectangles: AppKit's origin is the bottom-left corner of the primary screen.
 QRect to_qt_global(const Rect& rect);
 Rect from_qt_global(const QRect& rect);

@@ -76,7 +76,7 @@ void QtWindow::prepare_to_show() {
     // empty input shape does not change that: show the views in windows of their own size, so
     // clicks anywhere else reach the desktop.
     if (style_.borderless() && level_ == WindowLevel::ScreenSaverMinusOne && ignores_mouse_ && xwayland_session()) {
-        host_->follow_views_within(host_->area());
+        host_->follow_views_within(host_->area(), edges_shared_with_other_screens(host_->area()));
     }
     host_->winId();
     // A translucent window the user reads asks for the blur behind it where the compositor has one;

@@ -53,9 +53,10 @@ void WindowHost::shape_changed() {
     }
 }
 
-void WindowHost::follow_views_within(const QRect& area) {
+void WindowHost::follow_views_within(const QRect& area, SharedEdges shared) {
     following_ = true;
     area_ = area;
+    shared_ = shared;
     follow_dirty_ = true;
     // This window itself waits, one clear pixel, just below the area: off the screen it belongs to.
     setGeometry(area_.left(), area_.bottom() + 1, 1, 1);
@@ -89,7 +90,15 @@ void WindowHost::fit_to_views() {
         size = QSize(fitting_length(size.width(), shown.width()), fitting_length(size.height(), shown.height()));
         // Over what the view draws, and never beyond the area: a piece takes the clicks it covers
         // where the input shape is not honoured, and at the screen's edges only a sliver may show.
-        const QRect native = QRect(shown.topLeft(), size) & inside;
+        QRect native = QRect(shown.topLeft(), size) & inside;
+        // A compositor may show a moved piece's last picture, of its old size, at its new place
+        // for a frame: where that would reach another screen, the piece grows leftwards or
+        // upwards instead of moving on. So a piece leaving across a seam stays put until gone.
+        if (piece->isVisible()) {
+            const QSize was = piece->geometry().size();
+            if (shared_.right) native.setLeft(std::min(native.left(), inside.width() - was.width()));
+            if (shared_.bottom) native.setTop(std::min(native.top(), inside.height() - was.height()));
+        }
         newly_shown = newly_shown || !piece->isVisible();
         piece->show_view(view, area_.topLeft() + origin, native.translated(area_.topLeft()));
     }

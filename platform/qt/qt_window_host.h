@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_view_look.h"
 #include "platform/qt/qt_view_piece.h"
 
@@ -30,8 +31,10 @@ public:
     void set_shaped(bool shaped);
 
     // From now on the window stands for `area` (global), and each view of its content view shows
-    // in a native window of its own over what the view draws, within the area (pieces).
-    void follow_views_within(const QRect& area);
+    // in a native window of its own over what the view draws, within the area (pieces). Against
+    // an edge `shared` with another screen, a piece never moves so that its old picture, shown a
+    // moment at its new place, would reach over that screen.
+    void follow_views_within(const QRect& area, SharedEdges shared);
     // The whole window's rectangle, global: what its native windows stand for.
     QRect area() const { return following_ ? area_ : geometry(); }
 
@@ -55,6 +58,7 @@ private:
     bool following_ = false;
     bool follow_dirty_ = false;
     QRect area_;
+    SharedEdges shared_;
     std::vector<ViewPiece*> pieces_;  // owned
     std::vector<QSize> piece_sizes_;
     bool movable_ = false;

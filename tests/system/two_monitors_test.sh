@@ -132,9 +132,8 @@ reference_after_pointer_moved
 echo "with the pointer on the first monitor:"
 walk_on_monitor 0 "$MONITOR_WIDTH"
 check "the next walk comes on the first monitor, where the pointer is now" test "$EVIDENCE" -eq 1
-# Not yet held: under mutter, as the walk leaves the first monitor across the seam, a shot now and
-# then shows its bubble reaching past the seam into the second (the issue tracker has it); the
-# shots above say how many.
+# It leaves this monitor where the second begins: nothing of it may show past that seam.
+check "no pixel of the walk reaches the second monitor" test "$LEAKED" -eq 0
 check "the program still runs" kill -0 "$PURRL_PID"
 stop_session
 finish
