@@ -48,13 +48,13 @@ void Gait::walk_from(int step) {
     walk_phase_ = (step + 0.5) / frames_.walk_count;
 }
 
-void Gait::stand(double distance) {
+void Gait::stand() {
     mode_ = Mode::Stand;
     creeping_ = false;
-    stood_at_ = distance;
+    stood_at_ = last_distance_;
 }
 
-void Gait::start_settling(double distance) {
+void Gait::start_settling() {
     // To the nearer of the two steps with the feet under the body (a quarter and three quarters
     // into the cycle), the short way round.
     const int step = walk_step();
@@ -67,7 +67,7 @@ void Gait::start_settling(double distance) {
     };
     settle_to_ = apart(step, first) <= apart(step, second) ? first : second;
     if (step == settle_to_)
-        stand(distance);
+        stand();
     else
         mode_ = Mode::Settle;
 }
@@ -106,7 +106,7 @@ FrameChoice Gait::next(double distance, double speed, double now, double hop_lif
                     const int by = ahead <= frames_.walk_count - ahead ? 1 : -1;
                     walk_from(wrapped(step + by, frames_.walk_count));
                     if (walk_step() == settle_to_)
-                        stand(last_distance_);
+                        stand();
                     else
                         mode_ = Mode::Settle;
                     last_change_ = now;
@@ -125,7 +125,7 @@ FrameChoice Gait::next(double distance, double speed, double now, double hop_lif
         }
 
         if (mode_ == Mode::Walk && speed < STAND_BELOW && !creeping_) {
-            start_settling(last_distance_);
+            start_settling();
             last_change_ = now;
         } else if (mode_ == Mode::Walk && can_run && speed > RUN_ABOVE) {
             // Into the run where a step looks like a pose of it; past the walk's limit at the next
@@ -158,7 +158,7 @@ FrameChoice Gait::next(double distance, double speed, double now, double hop_lif
             }
             if (exit >= 0) {
                 walk_from(exit);
-                if (speed < STAND_BELOW) start_settling(last_distance_);
+                if (speed < STAND_BELOW) start_settling();
                 last_change_ = now;
             }
         }

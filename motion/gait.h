@@ -45,8 +45,8 @@ private:
     int walk_step() const;
     int run_picture() const;
     void walk_from(int step);
-    void start_settling(double distance);
-    void stand(double distance);
+    void start_settling();
+    void stand();
 
     CatFrames frames_;
     double stride_ = 0;  // of the walk, in points
