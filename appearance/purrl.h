@@ -18,7 +18,7 @@
 #include "motion/gait.h"
 #include "motion/walk_frames.h"
 #include "platform/platform.h"
-#include "platform/random.h"
+#include "platform/process/random.h"
 
 namespace purrl {
 

@@ -18,7 +18,7 @@
 #include "appearance/purrl.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fake/fake_views.h"
-#include "platform/random.h"
+#include "platform/process/random.h"
 #include "startup/constants.h"
 #include "startup/log.h"
 

@@ -11,7 +11,7 @@
 
 #include "motion/jumps.h"
 #include "motion/pacing.h"
-#include "platform/random.h"
+#include "platform/process/random.h"
 
 namespace {
 

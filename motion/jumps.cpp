@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "motion/pacing.h"
-#include "platform/random.h"
+#include "platform/process/random.h"
 
 namespace purrl::motion {
 namespace {

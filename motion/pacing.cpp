@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/random.h"
+#include "platform/process/random.h"
 
 namespace purrl::motion {
 namespace {

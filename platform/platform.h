@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
-#include "platform/request_channel.h"
+#include "platform/requests/request_channel.h"
 
 namespace purrl::platform {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
 
 namespace purrl {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/request_channel.h"
+#include "platform/requests/request_channel.h"
 
 namespace purrl {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
 #include "startup/failure.h"
 
 namespace purrl::log {

@@ -1,6 +1,6 @@
 #include "startup/single_instance_lock.h"
 
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

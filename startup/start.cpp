@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "appearance/purrl.h"
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 #include "platform/desktop_notices.h"
-#include "platform/random.h"
+#include "platform/process/random.h"
 #include "startup/command_line.h"
 #include "startup/constants.h"
 #include "startup/editions.h"

@@ -13,7 +13,7 @@
 
 #include "motion/jumps.h"
 #include "motion/pacing.h"
-#include "platform/random.h"
+#include "platform/process/random.h"
 #include "tests/support/scripted_random.h"
 
 namespace purrl::testing {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "motion/pacing.h"
-#include "platform/random.h"
+#include "platform/process/random.h"
 #include "tests/support/scripted_random.h"
 
 namespace purrl::testing {

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 #include "startup/constants.h"
 #include "startup/failure.h"
 #include "startup/log.h"

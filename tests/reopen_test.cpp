@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/fake/fake_views.h"
-#include "platform/request_channel.h"
-#include "platform/request_reader.h"
-#include "platform/termination_signals.h"
+#include "platform/requests/request_channel.h"
+#include "platform/requests/request_reader.h"
+#include "platform/process/termination_signals.h"
 #include "startup/command_line.h"
 #include "tests/support/delegate_fixture.h"
 #include "tests/support/scoped_env.h"

@@ -54,12 +54,12 @@ echo "== the portable C++ as a Mac compiles it: strict POSIX, the Mac's branches
 # test desktop and the unit tests (the recordings' decoder and its test are Linux's own).
 portable=()
 for source in startup/*.cpp appearance/*.cpp motion/*.cpp presentation/*.cpp controls/*.cpp platform/*.cpp \
-    platform/fake/*.cpp tests/*_test.cpp; do
-    [ "$source" = tests/sound_decoding_test.cpp ] || portable+=("$source")
+    platform/{requests,settings,files,process}/*.cpp platform/fake/*.cpp tests/*_test.cpp tests/platform/*/*_test.cpp; do
+    [ "$source" = tests/platform/audio/sound_decoding_test.cpp ] || portable+=("$source")
 done
 system_headers="$out/system_headers.h"
 grep -ho '^#include <[^>]*>' "${portable[@]}" startup/*.h appearance/*.h motion/*.h presentation/*.h \
-    controls/*.h platform/*.h platform/fake/*.h platform/mac/mac_platform.h tests/support/*.h | sort -u >"$system_headers"
+    controls/*.h platform/*.h platform/{requests,settings,files,process}/*.h platform/fake/*.h platform/mac/mac_platform.h tests/support/*.h | sort -u >"$system_headers"
 portable_flags=(-std=c++20 -stdlib=libc++ -fsyntax-only -U_GNU_SOURCE -D_XOPEN_SOURCE=700
     -DPURRL_SYSTEM_HEADERS="\"$system_headers\"" -include tools/macos_check/as_on_a_mac.h
     -I. -I"$out/libcxx/generated" -Itools/macos_check/include -DPURRL_SOURCE_DIR="\"$root\""

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/callback_guard.h"
-#include "platform/png_file.h"
-#include "platform/regular_file.h"
+#include "platform/process/callback_guard.h"
+#include "platform/files/png_file.h"
+#include "platform/files/regular_file.h"
 
 namespace purrl::platform::fake {
 namespace {

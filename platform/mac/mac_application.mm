@@ -1,6 +1,6 @@
 #include "platform/mac/mac_application.h"
 
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 
 @implementation PurrlApplicationDelegate
 

@@ -1,6 +1,6 @@
 #include "platform/mac/mac_media.h"
 
-#include "platform/checked_media.h"
+#include "platform/files/checked_media.h"
 
 namespace purrl::platform::mac {
 namespace {

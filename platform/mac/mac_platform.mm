@@ -8,7 +8,7 @@
 
 #include "platform/mac/mac_application.h"
 #include "platform/mac/mac_cocoa.h"
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 #include "platform/mac/mac_desktop_events.h"
 #include "platform/mac/mac_fd_watch.h"
 #include "platform/mac/mac_media.h"
@@ -17,8 +17,8 @@
 #include "platform/mac/mac_timers.h"
 #include "platform/mac/mac_views.h"
 #include "platform/mac/mac_window.h"
-#include "platform/store_failure.h"
-#include "platform/termination_signals.h"
+#include "platform/settings/store_failure.h"
+#include "platform/process/termination_signals.h"
 
 namespace purrl::platform {
 namespace mac {

@@ -12,8 +12,8 @@
 
 #include "platform/mac/mac_cocoa.h"
 #include "platform/mac/mac_fd_watch.h"
-#include "platform/request_channel.h"
-#include "platform/request_reader.h"
+#include "platform/requests/request_channel.h"
+#include "platform/requests/request_reader.h"
 
 namespace purrl::platform::mac {
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 
 namespace purrl::platform::mac {
 namespace {

@@ -4,7 +4,7 @@
 #include <QMetaObject>
 
 #include "platform/audio/sound_loader.h"
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 #include "platform/pulse/sound_server.h"
 
 namespace purrl::platform::qt {

@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 
 namespace purrl::platform::qt {
 namespace {

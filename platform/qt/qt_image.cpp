@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/checked_media.h"
-#include "platform/png_file.h"
-#include "platform/regular_file.h"
+#include "platform/files/checked_media.h"
+#include "platform/files/png_file.h"
+#include "platform/files/regular_file.h"
 
 namespace purrl::platform::qt {
 

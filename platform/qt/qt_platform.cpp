@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 #include "platform/desktop_notices.h"
 #include "platform/qt/qt_audio.h"
 #include "platform/qt/qt_desktop_events.h"
@@ -31,7 +31,7 @@
 #include "platform/qt/qt_timers.h"
 #include "platform/qt/qt_views.h"
 #include "platform/qt/qt_window.h"
-#include "platform/termination_signals.h"
+#include "platform/process/termination_signals.h"
 
 namespace purrl::platform {
 namespace qt {

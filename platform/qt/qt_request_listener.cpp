@@ -5,8 +5,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "platform/callback_guard.h"
-#include "platform/request_reader.h"
+#include "platform/process/callback_guard.h"
+#include "platform/requests/request_reader.h"
 
 namespace purrl::platform::qt {
 namespace {

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <functional>
 
-#include "platform/request_channel.h"
+#include "platform/requests/request_channel.h"
 
 class QSocketNotifier;
 

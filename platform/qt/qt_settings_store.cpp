@@ -4,11 +4,11 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/file_replacement.h"
-#include "platform/regular_file.h"
-#include "platform/settings_lock.h"
-#include "platform/settings_target.h"
-#include "platform/settings_text.h"
+#include "platform/settings/file_replacement.h"
+#include "platform/files/regular_file.h"
+#include "platform/settings/settings_lock.h"
+#include "platform/settings/settings_target.h"
+#include "platform/settings/settings_text.h"
 
 namespace purrl::platform::qt {
 namespace {

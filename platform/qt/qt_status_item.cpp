@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 #include "platform/qt/qt_dispose.h"
 #include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_image.h"

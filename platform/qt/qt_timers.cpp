@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 #include "platform/qt/qt_dispose.h"
 
 namespace purrl::platform::qt {

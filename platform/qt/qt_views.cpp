@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 #include "platform/qt/qt_dispose.h"
 #include "platform/qt/qt_geometry.h"
 #include "platform/qt/qt_image.h"

@@ -1,7 +1,9 @@
 #pragma once
 
 // The widgets behind the views. Each paints itself the way its AppKit counterpart looks, honours
-// the alphas of the views above it, and tells a cut window which pixels it covers.
+// the alphas of the views above it, and tells a cut window which pixels it covers. One file each:
+// qt_plain_widget.cpp (plain and effect views), qt_image_widget.cpp, qt_label_widget.cpp,
+// qt_field_widget.cpp and qt_button_widget.cpp (buttons, checkboxes and the slider).
 
 #include <QAbstractButton>
 #include <QLabel>

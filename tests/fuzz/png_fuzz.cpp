@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/png_file.h"
+#include "platform/files/png_file.h"
 #include "platform/qt/qt_image.h"
 
 // libpng's complaint about each broken input reaches Qt's message handler; a million of them would

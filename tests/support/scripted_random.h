@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/process/random.h"
 
 namespace purrl::testing {
 

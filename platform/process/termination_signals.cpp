@@ -1,4 +1,4 @@
-#include "platform/termination_signals.h"
+#include "platform/process/termination_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 
 namespace purrl::platform {
 namespace {

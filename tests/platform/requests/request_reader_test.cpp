@@ -1,6 +1,6 @@
 // Reading a second start's request line and its confirmation off a connection, as the back ends do.
 
-#include "platform/request_reader.h"
+#include "platform/requests/request_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

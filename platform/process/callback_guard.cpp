@@ -1,4 +1,4 @@
-#include "platform/callback_guard.h"
+#include "platform/process/callback_guard.h"
 
 namespace purrl::platform {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_file.h"
+#include "platform/files/png_file.h"
 
 namespace purrl::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/settings_text.h"
+#include "platform/settings/settings_text.h"
 
 #include <locale.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "platform/random.h"
+#include "platform/process/random.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -25,8 +25,8 @@
 #include "platform/audio/mp4_audio_track.h"
 #include "platform/audio/sound_cache.h"
 #include "platform/audio/sound_loader.h"
-#include "support/crafted_recordings.h"
-#include "support/temp_folder.h"
+#include "tests/support/crafted_recordings.h"
+#include "tests/support/temp_folder.h"
 
 namespace purrl::platform::audio {
 namespace {

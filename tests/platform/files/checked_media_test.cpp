@@ -1,7 +1,7 @@
 // The bytes a desktop back end may hand the system's decoders: regular files only, bounded, and a
 // PNG whose header names a size within bounds.
 
-#include "platform/checked_media.h"
+#include "platform/files/checked_media.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/settings_target.h"
+#include "platform/settings/settings_target.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
 
 namespace purrl::platform {
 namespace {

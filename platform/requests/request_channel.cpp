@@ -1,4 +1,4 @@
-#include "platform/request_channel.h"
+#include "platform/requests/request_channel.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,10 +1,10 @@
-#include "platform/checked_media.h"
+#include "platform/files/checked_media.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
 
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
 
 namespace purrl::platform {
 namespace {

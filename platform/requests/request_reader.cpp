@@ -1,4 +1,4 @@
-#include "platform/request_reader.h"
+#include "platform/requests/request_reader.h"
 
 #include <sys/socket.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings_text.h"
+#include "platform/settings/settings_text.h"
 
 namespace purrl::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/settings_lock.h"
+#include "platform/settings/settings_lock.h"
 
 #include <fcntl.h>
 #include <signal.h>

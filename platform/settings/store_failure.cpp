@@ -1,4 +1,4 @@
-#include "platform/store_failure.h"
+#include "platform/settings/store_failure.h"
 
 #include <sys/statvfs.h>
 #include <unistd.h>
