@@ -6,11 +6,18 @@
 #include <xlocale.h>
 #endif
 
-#include <charconv>
+#include <stdio.h>
+
 #include <vector>
 
 namespace purrl::platform {
 namespace {
+
+// printf and strtod alone follow LC_NUMERIC, where a German locale wants a comma.
+locale_t c_locale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
 
 std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -110,17 +117,25 @@ bool reads_as_settings(const std::string& text) {
 }
 
 std::string number_text(double value) {
-    char text[32];
-    const auto done = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, done.ptr);
+    // The fewest digits that read back to the same number. std::to_chars would find them in one go,
+    // but a Mac's libc++ has it for doubles only from macOS 13.3, newer than the oldest we run on.
+    const locale_t c = c_locale();
+    if (!c) return {};
+    const locale_t previous = uselocale(c);
+    char text[32] = "";
+    for (int digits = 1; digits <= 17; ++digits) {
+        snprintf(text, sizeof text, "%.*g", digits, value);
+        if (number_of(text) == value) break;
+    }
+    uselocale(previous);
+    return text;
 }
 
 std::optional<double> number_of(const std::string& text) {
-    // strtod alone follows LC_NUMERIC, where a German locale wants a comma.
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    if (!c_locale || text.empty() || text.find_first_of(" \t\n") != std::string::npos) return std::nullopt;
+    const locale_t c = c_locale();
+    if (!c || text.empty() || text.find_first_of(" \t\n") != std::string::npos) return std::nullopt;
     char* end = nullptr;
-    const double value = strtod_l(text.c_str(), &end, c_locale);
+    const double value = strtod_l(text.c_str(), &end, c);
     if (end != text.c_str() + text.size()) return std::nullopt;
     return value;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/settings/settings_text.h"
+#include "tests/support/comma_decimal_locale.h"
+#include "tests/support/temp_folder.h"
 
 namespace purrl::platform {
 namespace {
@@ -42,13 +44,26 @@ TEST(SettingsText, TheKeyIsSetInTheGeneralSectionAndEverythingElseIsKept) {
 }
 
 TEST(SettingsText, NumbersGoAndComeBackExactlyInAnyLocale) {
-    for (const double value : {0.0, 1.0, 0.7, 0.25, 0.4252, 1e-05, 0.1 + 0.2, std::numeric_limits<double>::denorm_min()}) {
-        SCOPED_TRACE(value);
-        EXPECT_EQ(number_of(number_text(value)), value);
+    testing::TempFolder folder;
+    testing::CommaDecimalLocale comma(folder);
+    ASSERT_TRUE(comma.available()) << "no locale with a decimal comma could be made";
+    for (const bool under_comma : {false, true}) {
+        SCOPED_TRACE(under_comma ? "LC_NUMERIC with a comma" : "the C locale");
+        if (under_comma) comma.switch_on();
+        for (const double value : {0.0, 1.0, 0.7, 0.25, 0.4252, 1e-05, 0.1 + 0.2, 1.0 / 3,
+                                   std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max()}) {
+            SCOPED_TRACE(value);
+            EXPECT_EQ(number_of(number_text(value)), value);
+        }
+        // The fewest digits that read back, with a point.
+        EXPECT_EQ(number_text(0.25), "0.25");
+        EXPECT_EQ(number_text(0.7), "0.7");
+        EXPECT_EQ(number_text(1.0), "1");
+        EXPECT_EQ(number_text(0.1 + 0.2), "0.30000000000000004");
+        EXPECT_EQ(number_text(0.4252), "0.4252");
+        for (const std::string text : {"", "abc", "0,5", "0.5x", " 0.5", "0.5 "}) EXPECT_FALSE(number_of(text)) << text;
+        comma.switch_off();
     }
-    EXPECT_EQ(number_text(0.25), "0.25");
-    EXPECT_EQ(number_text(0.7), "0.7");
-    for (const std::string text : {"", "abc", "0,5", "0.5x", " 0.5", "0.5 "}) EXPECT_FALSE(number_of(text)) << text;
 }
 
 TEST(SettingsText, NotesAreNotSettings) {
