@@ -90,7 +90,22 @@ bool on_macos() { return constants().HOST_SYSTEM == HostSystem::MacOS; }
 // there, since the agent starts the program only when it is loaded, at the next login.
 bool started_by_our_agent() {
     const char* job = std::getenv("XPC_SERVICE_NAME");
-    return job && job == constants().LAUNCH_AGENT_LABEL;
+    const auto& c = constants();
+    return job && (job == c.LAUNCH_AGENT_LABEL || (!c.FORMER_LAUNCH_AGENT_LABEL.empty() && job == c.FORMER_LAUNCH_AGENT_LABEL));
+}
+
+// An agent an earlier build registered under its label: it goes whenever ours is written or removed,
+// so the program is never started twice at login, and switching off leaves nothing behind.
+void remove_former_agent() {
+    const auto& c = constants();
+    if (c.FORMER_LAUNCH_AGENT_PATH.empty()) return;
+    std::error_code error;
+    const bool present = fs::exists(fs::symlink_status(c.FORMER_LAUNCH_AGENT_PATH, error));
+    if (!present) return;
+    remove_if_present(fs::absolute(c.FORMER_LAUNCH_AGENT_PATH));
+    if (on_macos() && !started_by_our_agent()) {
+        run_command({"launchctl", "bootout", domain_target() + "/" + c.FORMER_LAUNCH_AGENT_LABEL});
+    }
 }
 
 // The session starts an autostart entry with its own environment, so the English edition names
@@ -103,8 +118,10 @@ std::vector<std::string> autostart_command(std::vector<std::string> arguments) {
 }  // namespace
 
 bool Purrl::_login_item_enabled() {
+    const auto& c = constants();
     std::error_code error;
-    return fs::exists(constants().LAUNCH_AGENT_PATH, error);
+    return fs::exists(c.LAUNCH_AGENT_PATH, error) ||
+           (!c.FORMER_LAUNCH_AGENT_PATH.empty() && fs::exists(c.FORMER_LAUNCH_AGENT_PATH, error));
 }
 
 std::vector<std::string> Purrl::_login_program_arguments() {
@@ -134,6 +151,7 @@ void Purrl::_enable_login_item() {
         fs::path temporary = path;
         temporary += ".tmp";
 
+        remove_former_agent();
         write_new_file(temporary, content);
         replace_file(temporary, path);
         if (on_macos()) run_command({"launchctl", "bootstrap", domain_target(), path.string()});
@@ -152,6 +170,7 @@ void Purrl::_disable_login_item() {
         if (on_macos() && !started_by_our_agent()) {
             run_command({"launchctl", "bootout", domain_target() + "/" + c.LAUNCH_AGENT_LABEL});
         }
+        remove_former_agent();
     } catch (...) {
         log::error(ui_text("로그인 시 실행 해제 실패", "Failed to disable launch at login"), std::current_exception());
         login_checkbox->set_state(platform::ControlState::On);

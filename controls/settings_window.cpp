@@ -121,15 +121,19 @@ void Purrl::_make_settings_window() {
 
     add_label(platform_, *card, "%", make_rect(340, 78, 18, 20), 12);
 
-    add_label(platform_, *card, ui_text("슬픈 고양이 츄르 주기", "Give the sad cat some Churu"),
-              make_rect(28, 47, 220, 20), 13);
-    donation_button = add_pill_button(platform_, *card, ui_text("주기", "Give"), make_rect(286, 42, 70, 28),
-                                      [this] { toggleDonationAddress(); });
+    // A build without a wallet has no donation line: a placeholder is never shown.
+    if (!constants().DONATION_ADDRESS.empty()) {
+        add_label(platform_, *card, ui_text("슬픈 고양이 츄르 주기", "Give the sad cat some Churu"),
+                  make_rect(28, 47, 220, 20), 13);
+        donation_button = add_pill_button(platform_, *card, ui_text("주기", "Give"), make_rect(286, 42, 70, 28),
+                                          [this] { toggleDonationAddress(); });
 
-    donation_address = add_label(platform_, *card, constants().DONATION_ADDRESS, make_rect(28, 17, 326, 20), 11);
-    donation_address->set_text_color(Color::secondary_label());
-    donation_address->set_selectable(true);
-    donation_address->set_hidden(true);
+        donation_address =
+            add_label(platform_, *card, constants().DONATION_ADDRESS, make_rect(28, 17, 326, 20), 11);
+        donation_address->set_text_color(Color::secondary_label());
+        donation_address->set_selectable(true);
+        donation_address->set_hidden(true);
+    }
 
     auto caption = add_label(platform_, *content,
                              ui_text("작은 고양이가 오늘도 찾아옵니다", "A little cat will visit you today"),
@@ -150,6 +154,7 @@ void Purrl::openSettings() {
 }
 
 void Purrl::toggleDonationAddress() {
+    if (!donation_address) return;
     if (donation_address->is_hidden()) {
         donation_address->set_hidden(false);
         donation_button->set_title(ui_text("숨기기", "Hide"));

@@ -27,6 +27,10 @@ struct Constants {
     std::string LAUNCH_AGENT_LABEL;
     std::filesystem::path LAUNCH_AGENT_DIRECTORY;
     std::filesystem::path LAUNCH_AGENT_PATH;
+    // The label earlier builds registered under, and its file: still found, and replaced by the
+    // current one. Empty when the two are the same.
+    std::string FORMER_LAUNCH_AGENT_LABEL;
+    std::filesystem::path FORMER_LAUNCH_AGENT_PATH;
     std::filesystem::path SETTINGS_PATH;  // the Qt desktop's settings file; empty when there is no place for it
 };
 

@@ -17,6 +17,9 @@
 namespace purrl {
 namespace {
 
+// The launch-at-login label of builds before the program had a reverse-DNS name of its own.
+constexpr const char* EARLIER_DEFAULT_LABEL = "com.example.purrl";
+
 std::optional<std::string> environment(const char* name) {
     const char* value = std::getenv(name);
     if (!value) return std::nullopt;
@@ -103,6 +106,11 @@ Constants fix_constants(const StartInputs& in) {
     c.LAUNCH_AGENT_LABEL = std::string(PURRL_LAUNCH_AGENT_LABEL) + (c.IS_ENGLISH ? ".en" : "");
     c.LAUNCH_AGENT_DIRECTORY = places.launch_agent_directory;
     c.LAUNCH_AGENT_PATH = c.LAUNCH_AGENT_DIRECTORY / (c.LAUNCH_AGENT_LABEL + places.launch_agent_suffix);
+    const std::string former = std::string(EARLIER_DEFAULT_LABEL) + (c.IS_ENGLISH ? ".en" : "");
+    if (former != c.LAUNCH_AGENT_LABEL) {
+        c.FORMER_LAUNCH_AGENT_LABEL = former;
+        c.FORMER_LAUNCH_AGENT_PATH = c.LAUNCH_AGENT_DIRECTORY / (former + places.launch_agent_suffix);
+    }
     c.SETTINGS_PATH = places.settings_file;
     return c;
 }

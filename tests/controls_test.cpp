@@ -22,8 +22,10 @@
 #include <variant>
 #include <vector>
 
+#include "tests/support/comma_decimal_locale.h"
 #include "tests/support/scoped_env.h"
 #include "controls/login_item_file.h"
+#include "startup/build_settings.h"
 #include "controls/run_command.h"
 #include "controls/sound_volume_rules.h"
 #include "tests/support/delegate_fixture.h"
@@ -50,44 +52,6 @@ using platform::fake::FakeWindow;
 using platform::fake::find_views;
 namespace fs = std::filesystem;
 
-
-// A locale whose decimal mark is a comma, for LC_NUMERIC. When none is installed one is compiled into
-// the test's folder (once; it takes a moment).
-class CommaDecimalLocale {
-public:
-    explicit CommaDecimalLocale(const TempFolder& folder) : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-            if (try_name(name)) return;
-        }
-        const auto locales = folder / "locales";
-        fs::create_directories(locales);
-        try {
-            run_command({"localedef", "-i", "de_DE", "-f", "UTF-8", (locales / "de_DE.UTF-8").string()});
-        } catch (const std::exception&) {
-            return;
-        }
-        locpath_.emplace("LOCPATH", locales.string());
-        try_name("de_DE.UTF-8");
-    }
-    ~CommaDecimalLocale() { switch_off(); }
-    CommaDecimalLocale(const CommaDecimalLocale&) = delete;
-    CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
-
-    bool available() const { return !name_.empty(); }
-    void switch_on() { std::setlocale(LC_NUMERIC, name_.c_str()); }
-    void switch_off() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
-
-private:
-    bool try_name(const char* name) {
-        const bool comma = std::setlocale(LC_NUMERIC, name) && std::string(std::localeconv()->decimal_point) == ",";
-        std::setlocale(LC_NUMERIC, saved_.c_str());
-        if (comma) name_ = name;
-        return comma;
-    }
-    std::string saved_;
-    std::string name_;
-    std::optional<ScopedEnv> locpath_;
-};
 
 std::string text_of(const std::shared_ptr<FakeView>& view) {
     if (auto field = std::dynamic_pointer_cast<FakeTextField>(view)) return field->string_value();
@@ -329,6 +293,85 @@ TEST_F(ControlsTest, SettingsViewsInOrderWithFramesAndTexts) {
         EXPECT_TRUE(same(p.donation_button, all[13]));
         EXPECT_TRUE(same(p.donation_address, all[14]));
     }
+}
+
+// A build without a wallet address leaves the donation line out; everything else stays where it was.
+TEST_F(ControlsTest, WithoutADonationAddressTheDonationLineIsLeftOut) {
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english);
+        use(english);
+        FakePlatform with;
+        Purrl shown(with, random);
+        shown._make_settings_window();
+        const auto all = find_views<FakeView>(shown.settings->content_view());
+
+        Constants k = constants();
+        k.DONATION_ADDRESS = "";
+        set_constants(k);
+        FakePlatform without;
+        Purrl left_out(without, random);
+        left_out._make_settings_window();
+        const auto rest = find_views<FakeView>(left_out.settings->content_view());
+
+        EXPECT_FALSE(left_out.donation_button);
+        EXPECT_FALSE(left_out.donation_address);
+        // The title, the button and the address (12 to 14) are gone; the rest is as it was.
+        ASSERT_EQ(rest.size(), all.size() - 3);
+        for (std::size_t i = 0, j = 0; i < all.size(); ++i) {
+            if (i >= 12 && i <= 14) continue;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(rest[j]->kind(), all[i]->kind());
+            EXPECT_EQ(rest[j]->frame(), all[i]->frame());
+            EXPECT_EQ(text_of(rest[j]), text_of(all[i]));
+            ++j;
+        }
+        left_out.toggleDonationAddress();  // nothing to show, and nothing breaks
+    }
+}
+
+// What a build with no settings given shows and opens: never a placeholder.
+TEST_F(ControlsTest, ADefaultBuildShowsNoPlaceholder) {
+    const auto placeholder = [](const std::string& text) {
+        for (const char* mark : {"PLACEHOLDER", "example.com", "example.org", "example.net"})
+            if (text.find(mark) != std::string::npos) return true;
+        return false;
+    };
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english);
+        use(english);
+        Constants k = constants();
+        k.REPORT_EMAIL = PURRL_REPORT_EMAIL;
+        k.DONATION_ADDRESS = PURRL_DONATION_ADDRESS;
+        set_constants(k);
+        FakePlatform d;
+        Purrl p(d, random);
+        p._make_settings_window();
+        for (const auto& view : find_views<FakeView>(p.settings->content_view())) {
+            if (view->is_hidden()) continue;
+            EXPECT_FALSE(placeholder(text_of(view))) << text_of(view);
+        }
+        if (p.donation_address) {
+            p.toggleDonationAddress();
+            EXPECT_FALSE(placeholder(p.donation_address->string_value()));
+        }
+        p.reportError();
+        ASSERT_EQ(d.opened_urls.size(), 1u);
+        EXPECT_FALSE(placeholder(d.opened_urls[0])) << d.opened_urls[0];
+        EXPECT_EQ(d.opened_urls[0].rfind("mailto:" + std::string(PURRL_REPORT_EMAIL) + "?subject=", 0), 0u);
+    }
+}
+
+// With no report address the draft opens with an empty recipient for the user to fill in.
+TEST_F(ControlsTest, ReportWithoutAnAddressHasNoRecipient) {
+    Constants k = constants();
+    k.REPORT_EMAIL = "";
+    set_constants(k);
+    FakePlatform d;
+    Purrl p(d, random);
+    p.reportError();
+    ASSERT_EQ(d.opened_urls.size(), 1u);
+    EXPECT_EQ(d.opened_urls[0].rfind("mailto:?subject=%5BPurrl%201.2%5D", 0), 0u) << d.opened_urls[0];
+    EXPECT_EQ(log_lines().size(), 0u);
 }
 
 TEST_F(ControlsTest, SettingsViewsLookAsDesigned) {
@@ -785,6 +828,56 @@ protected:
     ScopedEnv record_{"PURRL_TEST_RECORD", (folder / "launchctl.calls").string()};
     ScopedEnv log_{"PURRL_TEST_LOG", (folder / "logs/purrl.log").string()};
 };
+
+// An agent written under the label of builds before the program had its own name is found, and
+// replaced or removed with ours, on both systems.
+TEST_F(ControlsLoginTest, AnAgentUnderTheFormerLabelIsFoundAndReplaced) {
+    for (const HostSystem host : {HostSystem::Linux, HostSystem::MacOS}) {
+        SCOPED_TRACE(host == HostSystem::MacOS ? "macOS" : "Linux");
+        use(false, host);
+        const std::string suffix = host == HostSystem::MacOS ? ".plist" : ".desktop";
+        Constants k = constants();
+        k.LAUNCH_AGENT_LABEL = "io.github.purrl.Purrl";
+        k.LAUNCH_AGENT_PATH = k.LAUNCH_AGENT_DIRECTORY / (k.LAUNCH_AGENT_LABEL + suffix);
+        k.FORMER_LAUNCH_AGENT_LABEL = "com.example.purrl";
+        k.FORMER_LAUNCH_AGENT_PATH = k.LAUNCH_AGENT_DIRECTORY / ("com.example.purrl" + suffix);
+        set_constants(k);
+        install_launchctl();
+        fs::remove(folder / "launchctl.calls");
+        fs::create_directories(k.LAUNCH_AGENT_DIRECTORY);
+        const auto former = k.FORMER_LAUNCH_AGENT_PATH;
+        folder.write(fs::relative(former, folder.path()).string(), "an earlier build's agent");
+
+        FakePlatform d;
+        Purrl p(d, random);
+        p._make_settings_window();
+        auto box = std::dynamic_pointer_cast<FakeButton>(p.login_checkbox);
+        EXPECT_EQ(box->state(), ControlState::On) << "the earlier agent counts as launch at login";
+
+        box->click();  // off: both go
+        EXPECT_EQ(box->state(), ControlState::Off);
+        EXPECT_FALSE(fs::exists(former));
+        EXPECT_FALSE(fs::exists(agent()));
+        if (host == HostSystem::MacOS) {
+            EXPECT_EQ(launchctl_calls(), (std::vector<std::string>{"bootout", "gui/" + uid() + "/io.github.purrl.Purrl",
+                                                                   "--", "bootout", "gui/" + uid() + "/com.example.purrl",
+                                                                   "--"}));
+        }
+
+        folder.write(fs::relative(former, folder.path()).string(), "an earlier build's agent");
+        fs::remove(folder / "launchctl.calls");
+        box->set_state(ControlState::Off);
+        box->click();  // on: ours replaces it
+        EXPECT_EQ(box->state(), ControlState::On);
+        EXPECT_TRUE(fs::exists(agent()));
+        EXPECT_FALSE(fs::exists(former));
+        if (host == HostSystem::MacOS) {
+            EXPECT_EQ(launchctl_calls(), (std::vector<std::string>{"bootout", "gui/" + uid() + "/com.example.purrl",
+                                                                   "--", "bootstrap", "gui/" + uid(), agent(), "--"}));
+        }
+        fs::remove(agent());
+    }
+}
 
 TEST_F(ControlsLoginTest, ProgramArgumentsAreTheResolvedRunningExecutable) {
     const auto arguments = Purrl::_login_program_arguments();

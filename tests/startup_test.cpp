@@ -104,8 +104,14 @@ TEST_P(EditionTable, EditionAndRunModeFixEveryPath) {
     EXPECT_EQ(k.LOG_PATH, c.log_path);
     EXPECT_EQ(k.LOCK_PATH, c.lock_path);
     EXPECT_EQ(k.LAUNCH_AGENT_PATH, c.agent_path);
+    // The agent of builds that had no name of their own is still found beside it.
+    const std::filesystem::path agent(c.agent_path);
+    EXPECT_EQ(k.FORMER_LAUNCH_AGENT_PATH,
+              agent.parent_path() / (std::string(c.english ? "com.example.purrl.en" : "com.example.purrl") +
+                                     agent.extension().string()));
     EXPECT_EQ(k.APP_VERSION, "1.2");
-    EXPECT_EQ(k.DONATION_ADDRESS.size(), 34u);
+    // A wallet address, or none (the donation line is left out).
+    EXPECT_TRUE(k.DONATION_ADDRESS.empty() || k.DONATION_ADDRESS.size() == 34u) << k.DONATION_ADDRESS;
 }
 
 const std::string mac_lock = "/Users/mina/Library/Application Support/Purrl/purrl.lock";
@@ -116,26 +122,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EditionCase{"mac_packaged_korean", HostSystem::MacOS, true, std::nullopt, false,
                     "/Users/mina/Library/Logs/Purrl/purrl.log", mac_lock,
-                    "/Users/mina/Library/LaunchAgents/com.example.purrl.plist"},
+                    "/Users/mina/Library/LaunchAgents/io.github.purrl.Purrl.plist"},
         EditionCase{"mac_packaged_english", HostSystem::MacOS, true, "en", true,
                     "/Users/mina/Library/Logs/Purrl-English/purrl.log", mac_lock,
-                    "/Users/mina/Library/LaunchAgents/com.example.purrl.en.plist"},
+                    "/Users/mina/Library/LaunchAgents/io.github.purrl.Purrl.en.plist"},
         EditionCase{"mac_development_english", HostSystem::MacOS, false, "en", true, "/src/purrl/logs/purrl.log",
-                    mac_lock, "/Users/mina/Library/LaunchAgents/com.example.purrl.en.plist"},
+                    mac_lock, "/Users/mina/Library/LaunchAgents/io.github.purrl.Purrl.en.plist"},
         EditionCase{"linux_packaged_korean", HostSystem::Linux, true, std::nullopt, false,
                     "/home/mina/.local/state/Purrl/purrl.log", linux_lock,
-                    "/home/mina/.config/autostart/com.example.purrl.desktop"},
+                    "/home/mina/.config/autostart/io.github.purrl.Purrl.desktop"},
         EditionCase{"linux_packaged_english", HostSystem::Linux, true, "en", true,
                     "/home/mina/.local/state/Purrl-English/purrl.log", linux_lock,
-                    "/home/mina/.config/autostart/com.example.purrl.en.desktop"},
+                    "/home/mina/.config/autostart/io.github.purrl.Purrl.en.desktop"},
         EditionCase{"linux_development_korean", HostSystem::Linux, false, "ko", false, "/src/purrl/logs/purrl.log",
-                    linux_lock, "/home/mina/.config/autostart/com.example.purrl.desktop"},
+                    linux_lock, "/home/mina/.config/autostart/io.github.purrl.Purrl.desktop"},
         EditionCase{"upper_case_EN_is_korean", HostSystem::Linux, false, "EN", false, "/src/purrl/logs/purrl.log",
-                    linux_lock, "/home/mina/.config/autostart/com.example.purrl.desktop"},
+                    linux_lock, "/home/mina/.config/autostart/io.github.purrl.Purrl.desktop"},
         EditionCase{"blank_before_en_is_korean", HostSystem::Linux, false, " en", false, "/src/purrl/logs/purrl.log",
-                    linux_lock, "/home/mina/.config/autostart/com.example.purrl.desktop"},
+                    linux_lock, "/home/mina/.config/autostart/io.github.purrl.Purrl.desktop"},
         EditionCase{"empty_is_korean", HostSystem::Linux, false, "", false, "/src/purrl/logs/purrl.log", linux_lock,
-                    "/home/mina/.config/autostart/com.example.purrl.desktop"}),
+                    "/home/mina/.config/autostart/io.github.purrl.Purrl.desktop"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Startup, TheResourceRootPrefersThePackageThenRESOURCEPATHThenTheWorkingTree) {

@@ -599,9 +599,12 @@ RECORDER
 
 # A build setting of the build under test, or the given default.
 build_setting() {
-    local value=
-    [ -f "$PURRL_BIN/CMakeCache.txt" ] && value=$(sed -n "s/^$1:[A-Z]*=//p" "$PURRL_BIN/CMakeCache.txt")
-    echo "${value:-$2}"
+    # An empty value is a value: a build without a report address has none.
+    if [ -f "$PURRL_BIN/CMakeCache.txt" ] && grep -q "^$1:" "$PURRL_BIN/CMakeCache.txt"; then
+        sed -n "s/^$1:[A-Z]*=//p" "$PURRL_BIN/CMakeCache.txt"
+    else
+        echo "$2"
+    fi
 }
 
 # Percent-encoding as a mail draft's URL carries it: all but letters, digits, _ . - ~ and /.
@@ -611,7 +614,7 @@ percent_decoded() { python3 -c 'import sys, urllib.parse; print(urllib.parse.unq
 # Checks one recorded mail URL against the edition's subject and body.
 check_report_url() {
     local url=$1 subject=$2 body=$3 address
-    address=$(build_setting PURRL_REPORT_EMAIL purrl-reports@example.com)
+    address=$(build_setting PURRL_REPORT_EMAIL "")
     echo "recorded: $url"
     check "the draft goes to the report address" test "${url%%\?*}" = "mailto:$address"
     local query=${url#*\?subject=}

@@ -5,7 +5,7 @@ use_edition en
 start_desktop
 fresh_home english
 install_url_recorder
-label=$(build_setting PURRL_LAUNCH_AGENT_LABEL com.example.purrl).en
+label=$(build_setting PURRL_LAUNCH_AGENT_LABEL io.github.purrl.Purrl).en
 autostart="$HOME/.config/autostart/$label.desktop"
 
 start_purrl purrl_en

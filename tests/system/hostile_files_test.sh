@@ -147,7 +147,7 @@ check "and a second start reaches it: it quits" wait_for_exit "$PURRL_PID" 10
 
 # ---- a named pipe where launch at login writes its temporary file: the entry is written all the same
 fresh_home pipe-autostart
-label=$(build_setting PURRL_LAUNCH_AGENT_LABEL com.example.purrl)
+label=$(build_setting PURRL_LAUNCH_AGENT_LABEL io.github.purrl.Purrl)
 autostart="$HOME/.config/autostart/$label.desktop"
 mkdir -p "$(dirname "$autostart")"
 mkfifo "$autostart.tmp"

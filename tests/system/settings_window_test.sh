@@ -5,7 +5,7 @@ source "$(dirname "$0")/desktop_lib.sh"
 start_desktop
 fresh_home settings
 install_url_recorder
-label=$(build_setting PURRL_LAUNCH_AGENT_LABEL com.example.purrl)
+label=$(build_setting PURRL_LAUNCH_AGENT_LABEL io.github.purrl.Purrl)
 autostart="$HOME/.config/autostart/$label.desktop"
 
 start_purrl purrl
@@ -73,23 +73,29 @@ body=$(printf '어떤 문제가 발생했는지 적어 주세요.\n\nPurrl 버�
 check_report_url "$(head -n 1 "$URL_RECORD")" "[Purrl 1.2] 오류 제보" "$body"
 check "no error is logged" test "$(grep -c ' ERROR ' "$LOG")" -eq 0
 
-# The donation button reveals the address below it, and hides it again.
-card_point 286 42 70 28
-xdotool mousemove "$POINT_X" "$POINT_Y" sleep 0.3
-shoot_card_area 0 10 382 60 "$scratch/donation-hidden.png"
-shoot_card_area 28 17 326 20 "$scratch/address-hidden.png"
-check "the address row is empty at first" test -z "$(ink_row_runs "$scratch/address-hidden.png")"
-shoot_card_area 286 42 70 28 "$scratch/button-give.png"
-click_card 286 42 70 28
-sleep 0.5
-shoot_card_area 28 17 326 20 "$scratch/address-shown.png"
-check "the donation button shows the address" test -n "$(ink_row_runs "$scratch/address-shown.png")"
-shoot_card_area 286 42 70 28 "$scratch/button-hide.png"
-click_card 286 42 70 28
-sleep 0.5
-shoot_card_area 0 10 382 60 "$scratch/donation-hidden-again.png"
-check "a second press hides it and restores the button" same_picture "$scratch/donation-hidden.png" "$scratch/donation-hidden-again.png"
-check "the button's title changes while the address shows" not_same "$scratch/button-give.png" "$scratch/button-hide.png"
+# The donation line: with a wallet address built in, its button reveals the address below it and
+# hides it again; without one, the line is left out and the card is bare there.
+if [ -n "$(build_setting PURRL_DONATION_ADDRESS "")" ]; then
+    card_point 286 42 70 28
+    xdotool mousemove "$POINT_X" "$POINT_Y" sleep 0.3
+    shoot_card_area 0 10 382 60 "$scratch/donation-hidden.png"
+    shoot_card_area 28 17 326 20 "$scratch/address-hidden.png"
+    check "the address row is empty at first" test -z "$(ink_row_runs "$scratch/address-hidden.png")"
+    shoot_card_area 286 42 70 28 "$scratch/button-give.png"
+    click_card 286 42 70 28
+    sleep 0.5
+    shoot_card_area 28 17 326 20 "$scratch/address-shown.png"
+    check "the donation button shows the address" test -n "$(ink_row_runs "$scratch/address-shown.png")"
+    shoot_card_area 286 42 70 28 "$scratch/button-hide.png"
+    click_card 286 42 70 28
+    sleep 0.5
+    shoot_card_area 0 10 382 60 "$scratch/donation-hidden-again.png"
+    check "a second press hides it and restores the button" same_picture "$scratch/donation-hidden.png" "$scratch/donation-hidden-again.png"
+    check "the button's title changes while the address shows" not_same "$scratch/button-give.png" "$scratch/button-hide.png"
+else
+    shoot_card_area 28 17 330 53 "$scratch/donation-line.png"
+    check "a build without a donation address shows no donation line" test -z "$(ink_row_runs "$scratch/donation-line.png")"
+fi
 
 # "Show a cat now".
 manual=$(count_lines "$MANUAL")
