@@ -11,11 +11,15 @@
 #     or glibc has (pipe2, accept4, SOCK_CLOEXEC, MSG_NOSIGNAL, O_PATH, epoll) fails. Then the plain
 #     C++ (core, test desktop, the recordings' decoder) and its unit tests built with clang and
 #     libc++, the standard library of macOS, with GoogleTest built from Debian's sources, and run.
-#  3. Both bundles' Info.plist filled in from its template and read back by a property-list parser,
+#  3. With PURRL_MACOS_SDK naming an Apple SDK folder, the Mac build compiled against it for arm64
+#     and x86_64 with every warning an error, and both executables linked into Mach-O
+#     (tools/macos_check/against_apple_sdk.sh). Without it, one line says the stage was skipped.
+#  4. Both bundles' Info.plist filled in from its template and read back by a property-list parser,
 #     beside the icon file and the assets laid out as the macOS build lays them out.
-# Not checked here, only by a Mac (.github/workflows/macos.yml): linking against Apple's frameworks
-# and running there; a selector or constant GNUstep has and AppKit lacks; an AppKit argument of the
-# wrong enum type (GNUstep's enums are plain integers where Apple's are typed).
+# Not checked here without the SDK, only by a Mac (.github/workflows/macos.yml): a selector or
+# constant GNUstep has and AppKit lacks; an AppKit argument of the wrong enum type (GNUstep's enums
+# are plain integers where Apple's are typed); an API newer than the oldest macOS we run on. Not
+# checked here at all: running on a real Mac.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -48,6 +52,13 @@ cmake -S . -B "$out/libcxx" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER
     -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ \
     -DPURRL_BUILD_QT=OFF -DPURRL_BUILD_BENCH=OFF -DPURRL_FMA_MOTION_TESTS=OFF \
     -DPURRL_GTEST_SOURCE=/usr/src/googletest "${launcher[@]}" >/dev/null
+
+echo "== the Mac build against Apple's SDK (arm64 and x86_64)"
+if [ -n "${PURRL_MACOS_SDK:-}" ]; then
+    tools/macos_check/against_apple_sdk.sh "$PURRL_MACOS_SDK" "$out"
+else
+    echo "   skipped: PURRL_MACOS_SDK is not set, so no Apple SDK to compile and link against (README, macOS)"
+fi
 
 echo "== the portable C++ as a Mac compiles it: strict POSIX, the Mac's branches"
 # Everything the Mac build compiles outside platform/mac/: the program's plain C++, the entries, the

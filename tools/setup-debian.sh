@@ -25,6 +25,8 @@ packages=(
     # the check of the macOS build (tools/check_macos.sh): the AppKit desktop compiled against
     # GNUstep's headers, the plain C++ and its tests with LLVM 16's clang and libc++, GoogleTest's sources
     libgnustep-gui-dev libgnustep-base-dev libobjc-12-dev clang-16 libc++-16-dev libc++abi-16-dev googletest
+    # its Apple-SDK stage, when an SDK is at hand: Mach-O linked by LLVM 16's ld64.lld
+    lld-16
 )
 
 missing=()
