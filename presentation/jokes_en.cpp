@@ -43,7 +43,7 @@ const std::array<std::string_view, 40> MESSAGES_EN = {
     "I started a business selling ladders.\nThings are really looking up.",
     "The cat knocked the alarm clock off the table.\nHe wanted to see time fly.",
     "My calendar and I have broken up.\nOur days together were numbered.",
-    "Our coffee grinder retired after ten years.\nIt was tired of the daily grind.",
+    "My cat never reads the terms and conditions.\nShe just naps on the 'I agree' button.",
     "Why did the cat get a job at the bakery?\nIt was already an expert at kneading.",
 };
 

@@ -5,7 +5,10 @@ For each file: loudness (ffmpeg's EBU R 128 meter), true peak, length, pitch ran
 track), the longest stretch where the pitch holds still, the share of energy above 8 kHz and,
 for rolled or rough voices, how strongly the loudness flutters at 15-70 Hz. A second line gives
 the grain: the pitch contour in three figures, how irregular the pitch is from frame to frame,
-the share of loud frames that are voiced, where the voice breaks, and the level at either end.
+the share of loud frames that are voiced, where the voice breaks, and the level at either end. A
+third gives the voice's roughness from its glottal periods: local jitter and shimmer and the
+harmonics-to-noise ratio, over the whole voice and over its first 80 ms, where a rough or breathy
+start shows.
 Files named after a voice of synth_meows.py are also held to that voice's design: its pitch
 keyframes, its roll, its breaks. Exits with status 1 when any value is out of bounds; with
 --spectrograms, also draws each file's spectrogram into DIR.
@@ -38,6 +41,7 @@ HISS_RANGE = (-40.0, -15.0)  # dB of the whole: a little air, not a hiss
 LONGEST_PLATEAU = 0.12  # s that the pitch may stay within 2 %
 ROUGHNESS_AT_LEAST = 0.15
 ROLL_WITHIN_DB = 6.0
+ONSET = 0.08  # s of voice whose jitter and shimmer are also given apart: a rough or breathy start
 
 
 def pcm(path, rate):
@@ -220,6 +224,98 @@ def ends(samples):
     return [20.0 * math.log10(max(max(abs(x) for x in part), 1e-6)) for part in (samples[:edge], samples[-edge:])]
 
 
+def local_f0(pitches, t):
+    """The pitch at t, by straight lines between the neighbouring frames (frame times are starts of
+    25-ms windows, so each stands for the moment 12.5 ms later)."""
+    centres = [(s + 0.0125, f) for s, f in pitches]
+    if t <= centres[0][0]:
+        return centres[0][1]
+    for (t0, f0), (t1, f1) in zip(centres, centres[1:]):
+        if t <= t1:
+            return f0 + (f1 - f0) * (t - t0) / (t1 - t0)
+    return centres[-1][1]
+
+
+def voiced_runs(pitches):
+    """The stretches of consecutive voiced frames, as (first start, last start)."""
+    runs = []
+    for t, _ in pitches:
+        if runs and t - runs[-1][1] < 0.015:
+            runs[-1][1] = t
+        else:
+            runs.append([t, t])
+    return [(a, b) for a, b in runs if b > a]
+
+
+def glottal_periods(samples, pitches):
+    """The voice cut into its glottal periods: (time, length in samples, RMS) of each, in runs of
+    periods that follow one another, and (time, likeness) of every period tried. Each period is the
+    lag, near the pitch track's, at which the waveform best repeats itself (normalised
+    cross-correlation, refined by a parabola); where it repeats poorly (below 0.5), the run ends."""
+    runs, tried = [], []
+    for first, last in voiced_runs(pitches):
+        position, end = (first + 0.0125) * RATE, (last + 0.0125) * RATE
+        current = []
+        while position < end:
+            guess = RATE / local_f0(pitches, position / RATE)
+            start, width = int(position), round(guess)
+            if start + int(1.3 * guess) + width + 1 >= len(samples):
+                break
+            here = samples[start:start + width]
+            here_energy = sum(v * v for v in here) or 1e-20
+
+            def likeness(lag):
+                there = samples[start + lag:start + lag + width]
+                there_energy = sum(v * v for v in there) or 1e-20
+                return sum(a * b for a, b in zip(here, there)) / math.sqrt(here_energy * there_energy)
+
+            lags = range(max(2, int(0.8 * guess)), int(1.25 * guess) + 1)
+            scores = {lag: likeness(lag) for lag in lags}
+            best = max(scores, key=scores.get)
+            tried.append((position / RATE, scores[best]))
+            if scores[best] < 0.5 or best in (lags[0], lags[-1]):
+                if len(current) > 1:
+                    runs.append(current)
+                current = []
+                position += guess
+                continue
+            a, b, c = likeness(best - 1), scores[best], likeness(best + 1)
+            bend = a - 2 * b + c
+            length = best + (0.5 * (a - c) / bend if bend < 0 else 0.0)
+            period = samples[start:start + round(length)]
+            current.append((position / RATE, length, math.sqrt(sum(v * v for v in period) / len(period))))
+            position += length
+        if len(current) > 1:
+            runs.append(current)
+    return runs, tried
+
+
+def harmonicity(tried, until=None):
+    """Harmonics-to-noise ratio in dB from how well each period repeats the last (likeness r gives
+    r / (1 - r)), averaged over the periods tried before `until`: breath and roughness lower it."""
+    likeness = [min(0.999, max(0.001, r)) for t, r in tried if until is None or t < until]
+    if not likeness:
+        return None
+    return sum(10.0 * math.log10(r / (1.0 - r)) for r in likeness) / len(likeness)
+
+
+def perturbation(runs, until=None):
+    """Local jitter and shimmer in %: the mean difference between consecutive periods' lengths and
+    RMS, over their mean; with `until`, only periods that start before that time."""
+    lengths, amplitudes, length_steps, amplitude_steps = [], [], [], []
+    for run in runs:
+        kept = [p for p in run if until is None or p[0] < until]
+        lengths += [p[1] for p in kept]
+        amplitudes += [p[2] for p in kept]
+        length_steps += [abs(q[1] - p[1]) for p, q in zip(kept, kept[1:])]
+        amplitude_steps += [abs(q[2] - p[2]) for p, q in zip(kept, kept[1:])]
+    if not length_steps:
+        return None, None
+    jitter = 100.0 * (sum(length_steps) / len(length_steps)) / (sum(lengths) / len(lengths))
+    shimmer = 100.0 * (sum(amplitude_steps) / len(amplitude_steps)) / (sum(amplitudes) / len(amplitudes))
+    return jitter, shimmer
+
+
 def spectrogram(path, out_dir):
     """A spectrogram up to 8 kHz as OUT_DIR/NAME.png."""
     name = os.path.splitext(os.path.basename(path))[0]
@@ -318,6 +414,14 @@ def report(path):
           f"voicing {voicing(track):.2f}  breaks {len(voice_breaks)}"
           f"{' at ' + ', '.join(f'{t:.2f}' for t in voice_breaks) + ' s' if voice_breaks else ''}  "
           f"ends {start_level:.0f}/{end_level:.0f} dBFS")
+    runs, tried = glottal_periods(samples, pitches)
+    onset_end = pitches[0][0] + ONSET if pitches else None
+    jitter, shimmer = perturbation(runs)
+    onset_jitter, onset_shimmer = perturbation(runs, onset_end)
+    if jitter is not None and onset_jitter is not None:
+        print(f"  {'':28s} jitter {jitter:4.2f} %  shimmer {shimmer:4.1f} %  HNR {harmonicity(tried):4.1f} dB  "
+              f"in the first {ONSET * 1000:.0f} ms: jitter {onset_jitter:4.2f} %  shimmer {onset_shimmer:4.1f} %  "
+              f"HNR {harmonicity(tried, onset_end):4.1f} dB")
     for problem in problems:
         print(f"    {name}: {problem}")
     return problems

@@ -10,7 +10,8 @@ glottal pulses (a growl an octave below its pitch) and flutters at a few tens of
 
 No voice holds a drawn curve exactly: pitch and loudness wander a little, irregularly and from a
 seed, so each file comes out the same every time. Some voices start breathy (air before the
-cords close) or rough, and the longer ones crack, break off for a moment or creak as they tire.
+cords close) or rough, and some crack, break off for a moment or creak as they tire. A kitten's
+voice shakes unevenly where a grown cat's holds a vibrato.
 
 The files are peak-normalised here; tools/build_assets.sh brings each to one loudness.
 
@@ -51,19 +52,20 @@ class Voice:
     flutter: tuple = field(default=())  # (rate Hz, depth 0..1): irregular amplitude roughness throughout
     wander: float = 0.02  # slow, irregular drift of f0 (fraction, RMS) that no muscle holds perfectly still
     swell: float = 1.0  # the same for loudness, dB RMS
-    onset: tuple = field(default=())  # (kind, seconds): "breathy" (air before the cords close) or "rough"
-    breaks: tuple = field(default=())  # (kind, start s, length s, amount): "crack", "gap" or "creak" (see _Breaks)
+    onset: tuple = field(default=())  # (kind, seconds[, strength]): "breathy" (air before the cords close) or "rough"
+    breaks: tuple = field(default=())  # (kind, start s, length s, amount): "crack", "gap" or "creak" (see _Grain)
+    shake: tuple = field(default=())  # (depth, shortest s, longest s): an unsteady wobble instead of a vibrato (_Shake)
 
 
 VOICES = {
-    # A plain, friendly "mew-ow".
+    # A friendly "mew-ow" that starts with a catch in the throat and slips down for a moment at its turn.
     "meow-short": Voice(
         seed=11, duration=0.62,
         pitch=[(0.0, 600), (0.12, 770), (0.26, 880), (0.42, 800), (0.62, 590)],
         vowels=[(0.0, 500, 1800, 3800, 0.05), (0.07, 900, 2900, 4200, 0.5), (0.22, 1500, 2300, 4000, 1.0),
                 (0.40, 1150, 1700, 3800, 0.75), (0.55, 850, 1350, 3600, 0.35), (0.62, 750, 1250, 3500, 0.2)],
         loudness=[(0.0, 0.4), (0.07, 0.85), (0.2, 1.0), (0.45, 0.85), (0.62, 0.4)],
-        breath=0.2, onset=("breathy", 0.07),
+        breath=0.2, onset=("rough", 0.14, 2.0), breaks=(("crack", 0.34, 0.045, -0.13),),
     ),
     # A drawn-out, asking "miaaaa-ow" with a wavering middle.
     "meow-long": Voice(
@@ -77,15 +79,15 @@ VOICES = {
         wander=0.025, onset=("rough", 0.07),
         breaks=(("crack", 0.71, 0.06, -0.12), ("gap", 0.90, 0.05, 0.95), ("creak", 1.05, 0.30, 0.8)),
     ),
-    # A kitten's thin, high "mew" that cannot hold still: up, a wobble, a lift, and down.
+    # A kitten's thin, high "mew" that cannot hold still: up, a wobble, a lift, and down, shaking unevenly.
     "mew-tiny": Voice(
         seed=37, duration=0.46,
         pitch=[(0.0, 820), (0.07, 1050), (0.14, 1190), (0.22, 1070), (0.29, 1010), (0.35, 1120), (0.46, 780)],
         vowels=[(0.0, 700, 2400, 4400, 0.15), (0.06, 1050, 3200, 4500, 0.7), (0.18, 1450, 2800, 4400, 0.85),
                 (0.34, 1250, 2500, 4300, 0.7), (0.46, 950, 2000, 4100, 0.25)],
         loudness=[(0.0, 0.5), (0.07, 1.0), (0.22, 0.8), (0.33, 0.9), (0.46, 0.4)],
-        attack=0.02, release=0.08, vibrato_rate=7.5, vibrato_depth=0.012, breath=0.28, tilt=0.9, air=0.08,
-        onset=("rough", 0.05),
+        attack=0.02, release=0.08, vibrato_depth=0.0, breath=0.28, tilt=0.9, air=0.08,
+        onset=("rough", 0.05), shake=(0.022, 0.03, 0.085),
     ),
     # A low, grumbly "mrrr-ow": a rolled, half-open start that opens into a falling vowel, rasping throughout.
     "mrrow": Voice(
@@ -98,7 +100,8 @@ VOICES = {
         trill=(0.01, 0.3, 26.0, 0.7), growl=0.45, flutter=(31.0, 0.35), air=0.05,
         breaks=(("gap", 0.33, 0.045, 0.95), ("creak", 0.62, 0.3, 0.4)),
     ),
-    # A half-closed, rolled "mrrrp?" that opens and rises at the end; the roll is nearly as loud as the note.
+    # A half-closed, rolled "mrrrp?" out of a breath, that catches before it opens and rises at the end; the
+    # roll is nearly as loud as the note.
     "chirp": Voice(
         seed=53, duration=0.46,
         pitch=[(0.0, 520), (0.2, 600), (0.33, 830), (0.46, 1000)],
@@ -106,7 +109,7 @@ VOICES = {
                 (0.46, 950, 2400, 4000, 0.5)],
         loudness=[(0.0, 1.6), (0.22, 1.6), (0.33, 0.8), (0.46, 0.5)],
         attack=0.02, release=0.07, vibrato_depth=0.0, jitter=0.01, breath=0.22,
-        trill=(0.02, 0.26, 27.0, 0.5), onset=("breathy", 0.04),
+        trill=(0.02, 0.26, 27.0, 0.5), onset=("breathy", 0.14, 2.0), breaks=(("gap", 0.265, 0.05, 0.95),),
     ),
     # The greeting trill: a closed-mouth "brrrrp" rolled from start to end, rising and lifting a little.
     "trill": Voice(
@@ -214,14 +217,15 @@ class _Grain:
         pitch = voicing = breath = 1.0
         rough = growl = 0.0
         if self.voice.onset:
-            kind, length = self.voice.onset
+            kind, length, *more = self.voice.onset
+            strength = more[0] if more else 1.0
             left = 1.0 - _ease(min(1.0, t / length))
             if kind == "breathy":
-                voicing *= 1.0 - 0.85 * left
-                breath *= 1.0 + 3.0 * left
+                voicing *= max(0.05, 1.0 - 0.85 * strength * left)
+                breath *= 1.0 + 3.0 * strength * left
             else:
-                rough = max(rough, left)
-                growl = max(growl, 0.45 * left)
+                rough = max(rough, strength * left)
+                growl = max(growl, 0.45 * strength * left)
         for kind, start, length, amount in self.voice.breaks:
             if kind == "crack":
                 pitch *= 1.0 + amount * _window(t, start, length, 0.004)
@@ -235,6 +239,24 @@ class _Grain:
                 growl = max(growl, 0.5 * amount * w)
                 pitch *= 1.0 - 0.04 * amount * w
         return pitch, voicing, breath, rough, growl
+
+
+class _Shake:
+    """The wobble of a voice that cannot hold still: half-swings of the pitch of random length and
+    size, now and then two the same way, so it never settles into the even beat of a vibrato."""
+
+    def __init__(self, rng, depth, shortest, longest, duration):
+        self.points = [(0.0, 0.0)]
+        t, sign = 0.0, rng.choice((-1.0, 1.0))
+        while t < duration:
+            t += rng.uniform(shortest, longest)
+            if rng.random() < 0.75:
+                sign = -sign
+            self.points.append((t, sign * depth * rng.uniform(0.3, 1.4)))
+
+    def __call__(self, t):
+        (value,) = _track(self.points, t)
+        return value
 
 
 class _Butterworth:
@@ -262,6 +284,7 @@ def synthesise(voice):
     pitch_drift = _Drift(random.Random(voice.seed * 104729 + 2))
     loud_drift = _Drift(random.Random(voice.seed * 1299709 + 3), slow_hz=2.0, fast_hz=10.0)
     grain = _Grain(voice)
+    shake = _Shake(random.Random(voice.seed * 15485863 + 4), *voice.shake, voice.duration) if voice.shake else None
     n_samples = int(voice.duration * RATE)
     max_harmonics = int(16000 / 200) + 1
     weights = [0.0] + [k ** -voice.tilt for k in range(1, max_harmonics + 1)]
@@ -301,6 +324,11 @@ def synthesise(voice):
             bend, voicing, breathing, rough, extra_growl = grain.at(t)
             base_f0 *= bend * (1.0 + voice.wander * pitch_drift())
             loud *= 10.0 ** (voice.swell * loud_drift() / 20.0)
+            if shake:
+                # A shaking voice shakes in strength too.
+                wobble = shake(t)
+                base_f0 *= 1.0 + wobble
+                loud *= 1.0 + 5.0 * wobble
 
         # Pitch: contour, slow vibrato, and a jitter that glides from period to period.
         cycle = phase
