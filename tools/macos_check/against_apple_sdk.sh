@@ -86,16 +86,17 @@ for arch in arm64 x86_64; do
     all=("${core[@]}" platform/mac/*.mm startup/entry_main.cpp startup/entry_en.cpp "${tests[@]}")
     # Arrays do not cross into xargs' shells: each one gets the flags through a file.
     printf '%s\0' "${flags[@]}" >"$flags_file"
+    # A file that fails ends the stage at once (status 255 stops xargs).
     printf '%s\0' "${all[@]}" | xargs -0 -P2 -n1 bash -c '
         mapfile -d "" flags <"$flags_file"
         source="$1"
         object="$objects/$(echo "$source" | tr / _).o"
         case "$source" in
-            *.mm) exec "$cxx" "${flags[@]}" -x objective-c++ -fno-objc-arc -c "$source" -o "$object" ;;
-            tests/*) exec "$cxx" "${flags[@]}" -isystem /usr/src/googletest/googletest/include \
+            *.mm) "$cxx" "${flags[@]}" -x objective-c++ -fno-objc-arc -c "$source" -o "$object" ;;
+            tests/*) "$cxx" "${flags[@]}" -isystem /usr/src/googletest/googletest/include \
                          -isystem /usr/src/googletest/googlemock/include -fsyntax-only "$source" ;;
-            *) exec "$cxx" "${flags[@]}" -c "$source" -o "$object" ;;
-        esac' compile
+            *) "$cxx" "${flags[@]}" -c "$source" -o "$object" ;;
+        esac || exit 255' compile
     echo "   $arch: ${#all[@]} files compiled against the SDK, no warning"
 
     program_objects=()
@@ -113,9 +114,11 @@ for arch in arm64 x86_64; do
     else
         stubs="$out/stubs-$arch"
         mkdir -p "$stubs"
-        entry_objects=("$objects/startup_entry_main.cpp.o" "$objects/startup_entry_en.cpp.o")
-        "${link[@]}" "${libraries[@]}" --error-limit=0 -o /dev/null "${program_objects[@]}" "${entry_objects[@]}" \
-            2>"$stubs/undefined.txt" || true
+        : >"$stubs/undefined.txt"
+        for entry in main en; do
+            "${link[@]}" "${libraries[@]}" --error-limit=0 -o /dev/null "${program_objects[@]}" \
+                "$objects/startup_entry_$entry.cpp.o" 2>>"$stubs/undefined.txt" || true
+        done
         python3 tools/macos_check/tbd_stub.py --runtime-from-lld-errors "$stubs/undefined.txt" "$stubs" "$arch"
         libraries+=(-L"$stubs" -lc++ -lSystem)
     fi
