@@ -25,6 +25,9 @@ packages=(
     # the check of the macOS build (tools/check_macos.sh): the AppKit desktop compiled against
     # GNUstep's headers, the plain C++ and its tests with LLVM 16's clang and libc++, GoogleTest's sources
     libgnustep-gui-dev libgnustep-base-dev libobjc-12-dev clang-16 libc++-16-dev libc++abi-16-dev googletest
+    # the AppKit desktop run on GNUstep (tests/system/appkit_on_gnustep_test.sh): GNUstep's X11 back end,
+    # its notification server (gdnc), and strace, which records where the program writes
+    gnustep-back0.29 gnustep-base-runtime strace
 )
 
 missing=()
