@@ -150,7 +150,7 @@ one_run() {
     remember $watcher
     wait_for_file "$scratch/walk-$name/walk-started" 20
     second_start --show-cat
-    check "[$name] a second start reaches the running one: --show-cat ends with 0 ($STATUS: $(cat "$scratch/second.err"))" \
+    check "[$name] a second start reaches the running one: --show-cat ends with 0 ($STATUS: $(tail -n 1 "$scratch/second.err"))" \
         test "$STATUS" -eq 0
     check "[$name] and the running one asks for a cat" wait_for_count "$MANUAL" 1 10
     check "[$name] the walk ends" wait_for_count "$SCHEDULED" 2 30
@@ -193,7 +193,7 @@ one_run() {
         between "${cut_off:-0}" 1.9 8
 
     second_start --quit
-    check "[$name] --quit ends with 0 ($STATUS: $(cat "$scratch/second.err"))" test "$STATUS" -eq 0
+    check "[$name] --quit ends with 0 ($STATUS: $(tail -n 1 "$scratch/second.err"))" test "$STATUS" -eq 0
     check "[$name] and the running one ends" wait_for_exit "$PURRL_PID" 30
     check "[$name] with status 0 ($EXIT_STATUS)" test "$EXIT_STATUS" = 0
     local report
