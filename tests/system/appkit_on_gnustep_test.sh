@@ -181,8 +181,9 @@ one_run() {
     local walk_began walk_ended played=
     walk_began=$(record_time "$(grep -- "$APPEARED" "$LOG" | sed -n 2p)")
     walk_ended=$(record_time "$(grep -- "$SCHEDULED" "$LOG" | sed -n 2p)")
+    # The walk's first meow may be asked for a moment before its record is written.
     for at in $(play_times); do
-        between "$at" "$(calc "$walk_began - 0.01")" "$(calc "$walk_ended + 0.01")" && played=$at
+        between "$at" "$(calc "$walk_began - 0.5")" "$(calc "$walk_ended + 0.01")" && played=$at
     done
     check "[$name] a meow is asked for during the walk ($walk_began to $walk_ended; plays at $(play_times | tr '\n' ' '))" \
         test -n "$played"
