@@ -27,6 +27,9 @@ packages=(
     libgnustep-gui-dev libgnustep-base-dev libobjc-12-dev clang-16 libc++-16-dev libc++abi-16-dev googletest
     # its Apple-SDK stage, when an SDK is at hand: Mach-O linked by LLVM 16's ld64.lld
     lld-16
+    # the AppKit desktop run on GNUstep (tests/system/appkit_on_gnustep_test.sh): GNUstep's X11 back end,
+    # its notification server (gdnc), and strace, which records where the program writes
+    gnustep-back0.29 gnustep-base-runtime strace
 )
 
 missing=()
