@@ -21,7 +21,9 @@ import sys
 import tempfile
 from pathlib import Path
 
-TILE_W, TILE_H, GROUND = 260, 300, 278  # the window, and where the walking line lies in it
+TILE_W = 260
+HOP_TILE = (300, 278)  # a window's height, and where the walking line lies in it: room for a hop
+RUN_TILE = (150, 128)
 CAT_FLOOR = 42.0
 RUN_FRAMES_IN_SHEET, PER_ROW = 48, 12
 CYCLE = 12  # steps of the walk, poses of the run
@@ -88,37 +90,38 @@ def hops(rows):
     return result
 
 
-def tile(row, number, pictures, out, speed):
+def tile(row, number, pictures, out, speed, size):
+    tile_h, ground = size
     left = math.floor(row["x"] - 55)
     draw = []
     for mark in range(int(left // 10) * 10, left + TILE_W + 10, 10):
         tall = 6 if mark % 50 == 0 else 3
-        draw += ["-draw", f"line {mark - left},{GROUND} {mark - left},{GROUND + tall}"]
+        draw += ["-draw", f"line {mark - left},{ground} {mark - left},{ground + tall}"]
     name = row["name"]
     picture = pictures / (name if series(name)[0] != "still" else "../" + pictures.name + ".png")
-    top = GROUND - (row["y"] - CAT_FLOOR) - row["h"]
-    subprocess.run(["convert", "-size", f"{TILE_W}x{TILE_H}", "xc:white", "-stroke", "#888888",
-                    "-draw", f"line 0,{GROUND} {TILE_W},{GROUND}", *draw, "(", str(picture), "-resize",
+    top = ground - (row["y"] - CAT_FLOOR) - row["h"]
+    subprocess.run(["convert", "-size", f"{TILE_W}x{tile_h}", "xc:white", "-stroke", "#888888",
+                    "-draw", f"line 0,{ground} {TILE_W},{ground}", *draw, "(", str(picture), "-resize",
                     f"{row['w']:.0f}x{row['h']:.0f}!", ")", "-geometry", f"+{row['x'] - left:.0f}+{top:.0f}",
                     "-composite", "-stroke", "none", "-fill", "black", "-pointsize", "11",
                     "-annotate", "+4+13", f"#{number}  {name[:-4] if name.endswith('.png') else name}  {speed:.0f} pt/s",
                     str(out)], check=True)
 
 
-def sheet(rows, frames, pictures, out):
+def sheet(rows, frames, pictures, out, size):
     with tempfile.TemporaryDirectory() as work:
         tiles = []
         for i in frames:
             speed = (rows[i]["travelled"] - rows[i - 1]["travelled"]) * 60 if i > 0 else 0.0
             path = Path(work) / f"{i:04d}.png"
-            tile(rows[i], i, pictures, path, speed)
+            tile(rows[i], i, pictures, path, speed, size)
             tiles.append(str(path))
         lines = []
         for r in range(0, len(tiles), PER_ROW):
             line = Path(work) / f"row{r:03d}.png"
             subprocess.run(["convert", *tiles[r:r + PER_ROW], "+append", str(line)], check=True)
             lines.append(str(line))
-        subprocess.run(["convert", *lines, "-append", str(out)], check=True)
+        subprocess.run(["convert", *lines, "-append", "-depth", "8", str(out)], check=True)
 
 
 def main():
@@ -138,10 +141,10 @@ def main():
     longest = max(air, key=len)
     first = max(0, longest[0] - math.ceil(0.24 * len(longest)) - 2)
     last = min(len(rows), longest[-1] + math.ceil(0.2 * len(longest)) + 3)
-    sheet(rows, range(first, last), pictures, f"{prefix}-hop.png")
+    sheet(rows, range(first, last), pictures, f"{prefix}-hop.png", HOP_TILE)
     dash = next(i for i, r in enumerate(rows) if r["progress"] >= meta["slow_end"])
     start = next((i for i in range(dash, len(rows)) if series(rows[i]["name"])[0] == "run"), dash)
-    sheet(rows, range(start, min(start + RUN_FRAMES_IN_SHEET, len(rows))), pictures, f"{prefix}-run.png")
+    sheet(rows, range(start, min(start + RUN_FRAMES_IN_SHEET, len(rows))), pictures, f"{prefix}-run.png", RUN_TILE)
 
 
 if __name__ == "__main__":
