@@ -21,9 +21,9 @@ inline constexpr double NATURAL_RUN_CADENCE = 2.0;
 
 // The speeds at which the gaits change, in points a second. Between two thresholds of a pair the
 // cat keeps the gait it has, so it never flickers between two.
-inline constexpr double STAND_BELOW = 36.0;       // nearly still: the cat settles and stands
-inline constexpr double WALK_FROM_STAND = 60.0;   // a standing cat sets off
-inline constexpr double WALK_LIMIT = 330.0;       // faster, the walk would pass more than one step a frame: it runs now
+inline constexpr double STAND_BELOW = 36.0;      // nearly still: the cat comes to stand
+inline constexpr double WALK_FROM_STAND = 60.0;  // a standing cat sets off
+inline constexpr double WALK_LIMIT = 330.0;      // faster, the walk would pass more than one step a frame: it runs now
 // A running cat falls back to a walk below the natural cadence on the shortest stride (315 points a
 // second for a 150-point cat), and a walking cat breaks into a run this much above it, or at the
 // walk's limit if that comes first.
@@ -54,7 +54,9 @@ public:
 
     // Below this speed a running cat walks; above `run_from` a walking one runs.
     double walk_below() const { return walk_below_; }
-    double run_from() const { return walk_below_ * RUN_HYSTERESIS < WALK_LIMIT ? walk_below_ * RUN_HYSTERESIS : WALK_LIMIT; }
+    double run_from() const {
+        return walk_below_ * RUN_HYSTERESIS < WALK_LIMIT ? walk_below_ * RUN_HYSTERESIS : WALK_LIMIT;
+    }
 
 private:
     enum class Mode { Stand, Walk, Run };
@@ -69,8 +71,8 @@ private:
     void move_run_on(double moved, double now);
 
     CatFrames frames_;
-    double stride_ = 0;       // of the walk, in points
-    double run_pose_span_ = 0;  // distance one pose of the run covers on the shortest stride
+    double stride_ = 0;            // of the walk, in points
+    double run_pose_span_ = 0;     // distance one pose of the run covers on the shortest stride
     double run_pose_seconds_ = 0;  // the least time a pose of the run shows
     double walk_below_ = 0;
     bool drawn_hand_over_ = false;  // the pictures are the twelve steps and twelve poses the tables know
@@ -78,13 +80,13 @@ private:
     Mode mode_ = Mode::Stand;
     double walk_phase_ = 0;  // walk cycles, the fraction gives the step
     int run_pose_ = 0;
-    double run_part_ = 0;    // how far into its pose the run is, 0 to 1
-    int settle_to_ = 0;      // the step with the feet together it stood at, and sets off from
+    double run_part_ = 0;  // how far into its pose the run is, 0 to 1
+    int settle_to_ = 0;    // the step with the feet together it stood at, and sets off from
     bool started_ = false;
     bool creeping_ = false;  // set off by the drift, not the speed: it does not settle again until it walks
     bool was_in_air_ = false;
     bool shown_footfall_ = false;  // the last frame showed a run pose with a paw on the ground
-    double stood_at_ = 0;    // the distance at which it last stood
+    double stood_at_ = 0;          // the distance at which it last stood
     double last_distance_ = 0;
     double last_change_ = 0;  // when the run last moved on
 };

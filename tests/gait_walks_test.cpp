@@ -131,7 +131,8 @@ protected:
                              cat._hop_lift(progress) > 0});
         }
         ASSERT_GT(shots.size(), 350u);
-        const std::string where = std::to_string(static_cast<int>(screen_width)) + " pt, seed " + std::to_string(seed) + ", " + name;
+        const std::string where =
+            std::to_string(static_cast<int>(screen_width)) + " pt, seed " + std::to_string(seed) + ", " + name;
 
         // Paws on the ground: each one's place on the screen from the frame it was put down on.
         for (std::size_t leg = 0; leg < 4; ++leg) {
@@ -164,7 +165,8 @@ protected:
             const std::string kind = series_of(a.picture);
             int passed = a.picture == b.picture ? 0 : 1;
             if (kind == series_of(b.picture) && (kind == "walk" || kind == "run")) {
-                const int ahead = ((index_of(b.picture) - index_of(a.picture)) % POSES_A_CYCLE + POSES_A_CYCLE) % POSES_A_CYCLE;
+                const int ahead =
+                    ((index_of(b.picture) - index_of(a.picture)) % POSES_A_CYCLE + POSES_A_CYCLE) % POSES_A_CYCLE;
                 passed = std::min(ahead, POSES_A_CYCLE - ahead);
                 cycles[i] = static_cast<double>(passed) / POSES_A_CYCLE;
             }
@@ -217,12 +219,13 @@ TEST_P(GaitWalks, PawsStayPlantedStridesAreLongAndHopsJump) {
     std::sort(m.run_strides.begin(), m.run_strides.end());
     const double median = m.run_strides[m.run_strides.size() / 2];
     const double body = 150;  // the picture's width, tail and all
-    std::printf("[ gait     ] %4.0f pt, %d walks: planted paws slide %.2f pt at most (%s); %.2f strides/s and %d pose a "
-                "frame at most; run stride median %.2f, shortest %.2f, longest %.2f body lengths (%zu strides); "
-                "%d hops, the fewest pictures in one %d; slow phase standing %d of %d frames\n",
-                width, SEEDS, m.most_slide, m.worst_slide.c_str(), m.most_strides_a_second, m.most_poses_a_frame,
-                median / body, m.run_strides.front() / body, m.run_strides.back() / body, m.run_strides.size(), m.hops,
-                m.fewest_hop_pictures, m.standing_frames, m.slow_frames);
+    std::printf(
+        "[ gait     ] %4.0f pt, %d walks: planted paws slide %.2f pt at most (%s); %.2f strides/s and %d pose a "
+        "frame at most; run stride median %.2f, shortest %.2f, longest %.2f body lengths (%zu strides); "
+        "%d hops, the fewest pictures in one %d; slow phase standing %d of %d frames\n",
+        width, SEEDS, m.most_slide, m.worst_slide.c_str(), m.most_strides_a_second, m.most_poses_a_frame, median / body,
+        m.run_strides.front() / body, m.run_strides.back() / body, m.run_strides.size(), m.hops, m.fewest_hop_pictures,
+        m.standing_frames, m.slow_frames);
     EXPECT_LE(m.most_slide, MOST_SLIDE) << m.worst_slide;
     EXPECT_LE(m.most_strides_a_second, 5.0 + 1e-9);
     EXPECT_LE(m.most_poses_a_frame, 1);
