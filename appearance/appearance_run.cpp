@@ -91,7 +91,7 @@ void Purrl::_compose_frame(double progress) {
     const double lift = _jump_height(progress);
     // The walk's own clock: the frames' moments, from the same progress as the motion.
     _show_cat_frame(travelled, crossing * _paced_rate(progress) / TRAVEL_SECONDS, progress * TRAVEL_SECONDS,
-                    _hop_lift(progress));
+                    _hop_moment(progress));
     const motion::Pose pose = _cat_pose(progress);
 
     const double draw_width = cat_width * pose.width_scale;
@@ -122,6 +122,7 @@ void Purrl::_finish_animation() {
     // The pictures of the walk go with it; the cat view keeps the one it shows.
     cat_steps.clear();
     cat_run.clear();
+    cat_hop.clear();
     cat_air.reset();
 }
 

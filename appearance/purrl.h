@@ -66,13 +66,14 @@ public:
     double _jump_height(double progress) const;
     motion::Pose _cat_pose(double progress) const;
     double _hop_lift(double progress) const;
+    motion::HopMoment _hop_moment(double progress) const;
 
     // ---- presentation (presentation/)
     void _make_overlay();
     void _make_cat_views();
     // Shows the picture for this moment of the walk, `now` seconds into it: `travelled` points
-    // covered at `speed` points a second, `hop_lift` points up.
-    void _show_cat_frame(double travelled, double speed, double now, double hop_lift);
+    // covered at `speed` points a second, `hop` where the hops are.
+    void _show_cat_frame(double travelled, double speed, double now, const motion::HopMoment& hop);
     void _play_random_cat_sound();
 
     // ---- controls (controls/)
@@ -124,17 +125,19 @@ public:
     std::shared_ptr<platform::ImageView> cat;
     double cat_width = 0.0;
     double cat_height = 0.0;
-    // The chosen picture and, loaded with it for the whole appearance, its walk cycle, its run and
-    // its pose for the air (empty and absent when it brings none), the gait that picks among them,
-    // and which of them the cat view shows.
+    // The chosen picture and, loaded with it for the whole appearance, its walk cycle, its run, its
+    // hop and its pose for the air (empty and absent when it brings none), the gait that picks
+    // among them, and which of them the cat view shows.
     platform::ImageRef cat_still;
     std::vector<platform::ImageRef> cat_steps;
     std::vector<platform::ImageRef> cat_run;
+    std::vector<platform::ImageRef> cat_hop;
     platform::ImageRef cat_air;
     motion::Gait cat_gait;
     motion::FrameChoice cat_frame;
     std::set<std::filesystem::path> cats_without_walk;  // pictures whose broken walk cycle the log has told
     std::set<std::filesystem::path> cats_without_run;   // the same for a broken run
+    std::set<std::filesystem::path> cats_without_hop;   // and for a broken hop
     std::string message;
     double bubble_width = 0.0;
     double bubble_height = 0.0;

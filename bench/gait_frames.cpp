@@ -3,9 +3,9 @@
 //
 //   gait_frames WIDTH SEED ASSETS > frames.tsv
 //
-// Each line: progress, the cat view's x, y, width and height in points, the picture's name, and the
-// picture the earlier rule would have shown (an eight-step walk following the distance, one cycle
-// every 0.65 widths, and the air pose in hops), for comparison.
+// The first line names the pace plan's phases and the cat chosen; then each line: progress, the cat
+// view's x, y, width and height in points, the picture's name, the distance covered (points) and
+// the phase of the hop in the air (-1 on the ground).
 
 #include <cmath>
 #include <cstdio>
@@ -58,20 +58,18 @@ int main(int argc, char** argv) {
     purrl.startAnimation();
     const auto view = std::dynamic_pointer_cast<platform::fake::FakeImageView>(purrl.cat);
     if (!view) return 1;
-    std::printf("# slow phase %.4f to %.4f, burst to %.4f\n", purrl.slow_start, purrl.slow_start + purrl.slow_duration,
-                purrl.slow_start + purrl.slow_duration + purrl.burst_duration);
+    std::printf("# slow phase %.4f to %.4f, burst to %.4f, cat %s\n", purrl.slow_start, purrl.slow_start + purrl.slow_duration,
+                purrl.slow_start + purrl.slow_duration + purrl.burst_duration,
+                std::filesystem::path(std::dynamic_pointer_cast<platform::fake::FakeImage>(view->image())->path()).stem().c_str());
     for (int guard = 0; guard < 2000 && purrl.timer; ++guard) {
         desktop.run_next_timer();
         const double progress = std::min((desktop.monotonic_now() - purrl.started_at) / Purrl::TRAVEL_SECONDS, 1.0);
         const double travelled = (width + 2 * purrl.cat_width) * purrl._paced_progress(progress);
-        const double stride = 0.65 * purrl.cat_width;
-        const double cycles = travelled / stride;
-        const std::string before = purrl._hop_lift(progress) > 0
-                                       ? "air.png"
-                                       : "walk-" + std::to_string(static_cast<int>((cycles - std::floor(cycles)) * 8)) + ".png";
+        const motion::HopMoment hop = purrl._hop_moment(progress);
         const auto frame = view->frame();
-        std::printf("%.5f\t%.2f\t%.2f\t%.2f\t%.2f\t%s\t%s\n", progress, frame.origin.x, frame.origin.y, frame.size.width,
-                    frame.size.height, name_of(view->image()).c_str(), before.c_str());
+        std::printf("%.5f\t%.2f\t%.2f\t%.2f\t%.2f\t%s\t%.2f\t%.4f\n", progress, frame.origin.x, frame.origin.y,
+                    frame.size.width, frame.size.height, name_of(view->image()).c_str(), travelled,
+                    hop.in_air() ? hop.phase : -1.0);
     }
     log::close();
     std::filesystem::remove_all(scratch);

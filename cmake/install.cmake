@@ -11,10 +11,10 @@ endif()
 
 include(GNUInstallDirs)
 install(TARGETS purrl purrl_en RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Each picture's walk cycle, run, air pose and twice-size copies lie in a folder named after it.
+# Each picture's walk cycle, run, hop, air pose and twice-size copies lie in a folder named after it.
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/purrl/assets
         FILES_MATCHING PATTERN "cat*.png" PATTERN "purrl-icon.png" PATTERN "*.m4a"
-        PATTERN "walk-*.png" PATTERN "run-*.png" PATTERN "air.png" PATTERN "air@2x.png" PATTERN "still@2x.png"
+        PATTERN "walk-*.png" PATTERN "run-*.png" PATTERN "hop-*.png" PATTERN "air.png" PATTERN "air@2x.png" PATTERN "still@2x.png"
         PATTERN "sources" EXCLUDE PATTERN "icons" EXCLUDE)
 install(FILES packaging/io.github.purrl.Purrl.desktop packaging/io.github.purrl.Purrl.English.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

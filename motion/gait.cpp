@@ -1,5 +1,6 @@
 #include "motion/gait.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -7,26 +8,55 @@ namespace purrl::motion {
 namespace {
 
 constexpr double FRAME_SECONDS = 1.0 / 60;
+// The most of the next pose's distance a run that could not move on this frame carries over.
+constexpr double ALMOST_A_POSE = 0.999;
 
-// The shipped cats' twelve walk steps and eleven run poses (RUN_FRAMES frames, the first pose held
-// for two): the run frame each walk step hands over to, and the walk step each run frame hands over
-// to, or -1 where the other gait has no pose close enough (the nearest differs from it more than two
-// neighbouring poses of one gait do). tools/cat_frames.py keeps the same tables and checks them
-// against the drawings.
+// The shipped cats' twelve walk steps and twelve run poses: the run pose each walk step hands over
+// to, and the walk step each run pose hands over to, or -1 where the other gait has no pose close
+// enough. Only run poses with every paw in the air take part, so no paw on the ground jumps.
+// tools/cat_frames.py keeps the same tables and checks them against the drawings.
 constexpr int DRAWN_WALK_STEPS = 12;
-constexpr int DRAWN_RUN_POSES = 11;
-constexpr std::array<int, DRAWN_WALK_STEPS> WALK_TO_RUN{-1, 9, 8, 8, 8, -1, -1, -1, 8, 8, 8, -1};
-constexpr std::array<int, RUN_FRAMES> RUN_TO_WALK{-1, -1, -1, 3, 9, -1, -1, -1, 3, 2, -1, -1};
+constexpr int DRAWN_RUN_POSES = 12;
+constexpr std::array<int, DRAWN_WALK_STEPS> WALK_TO_RUN{-1, 8, 8, 8, 8, -1, -1, 8, 8, 8, 8, 8};
+constexpr std::array<int, DRAWN_RUN_POSES> RUN_TO_WALK{-1, -1, -1, -1, -1, -1, -1, -1, 10, -1, -1, -1};
+// The run poses with a paw on the ground, each paw in one of them: each shows for one frame, so
+// its paw stays put; the poses after it make up the distance.
+constexpr std::array<int, 4> RUN_FOOTFALLS{2, 3, 6, 7};
+// The run pose in which the leading foreleg lands: where a running cat comes down from a hop.
+constexpr int RUN_LANDING_POSE = 2;
 
-int wrapped(int value, int count) { return ((value % count) + count) % count; }
+// The drawn hop's poses, and where in the hop's phase each begins.
+enum HopPose { PUSH_OFF, REACH, STRETCH, TUCK, WAY_DOWN, TOUCHDOWN };
+constexpr double REACH_FROM = 0.15;
+constexpr double TOP_FROM = 0.38;
+constexpr double WAY_DOWN_FROM = 0.58;
+constexpr double TOUCHDOWN_FROM = 0.82;
 
 }  // namespace
+
+int hop_pose(int count, const HopMoment& hop) {
+    if (count == DRAWN_HOP_POSES) {
+        if (hop.phase < REACH_FROM) return PUSH_OFF;
+        if (hop.phase < TOP_FROM) return REACH;
+        if (hop.phase < WAY_DOWN_FROM) return hop.height >= HIGH_HOP ? TUCK : STRETCH;
+        if (hop.phase < TOUCHDOWN_FROM) return WAY_DOWN;
+        return TOUCHDOWN;
+    }
+    // Other hops: their poses in order, spread evenly over the time in the air.
+    return std::clamp(static_cast<int>(hop.phase * count), 0, count - 1);
+}
 
 Gait::Gait(CatFrames frames, double width)
     : frames_(frames),
       stride_(STRIDE_SHARE * width),
-      run_frames_(frames.run_count > RUN_FRAMES ? frames.run_count : RUN_FRAMES),
       drawn_hand_over_(frames.walk_count == DRAWN_WALK_STEPS && frames.run_count == DRAWN_RUN_POSES) {
+    if (frames.run_count > 0) {
+        const double shortest = RUN_STRIDE_SHARE * width;
+        run_pose_span_ = shortest / frames.run_count;
+        // One pose a frame, and no more than the most strides a second.
+        run_pose_seconds_ = std::max(FRAME_SECONDS, 1 / (MAX_STRIDES_A_SECOND * frames.run_count));
+        walk_below_ = NATURAL_RUN_CADENCE * shortest;
+    }
     // Standing, with the feet where a step of the walk has them together.
     settle_to_ = frames.walk_count / 4;
 }
@@ -37,15 +67,16 @@ int Gait::walk_step() const {
     return step < frames_.walk_count ? step : frames_.walk_count - 1;
 }
 
-int Gait::run_picture() const {
-    const int held = run_frames_ - frames_.run_count;
-    return run_frame_ > held ? run_frame_ - held : 0;
-}
-
 void Gait::walk_from(int step) {
     mode_ = Mode::Walk;
     // The middle of the step: a little more or less distance keeps it.
     walk_phase_ = (step + 0.5) / frames_.walk_count;
+}
+
+void Gait::run_from_pose(int pose) {
+    mode_ = Mode::Run;
+    run_pose_ = pose;
+    run_part_ = 0;
 }
 
 void Gait::stand() {
@@ -54,25 +85,42 @@ void Gait::stand() {
     stood_at_ = last_distance_;
 }
 
-void Gait::start_settling() {
-    // To the nearer of the two steps with the feet under the body (a quarter and three quarters
-    // into the cycle), the short way round.
-    const int step = walk_step();
+bool Gait::feet_together() {
+    // The first half of the two steps with the feet under the body (a quarter and three quarters
+    // into the cycle): the paws on the ground are where the still picture has them, and have
+    // moved no more than half a step since that step began.
     const int count = frames_.walk_count;
-    const int first = count / 4;
-    const int second = (3 * count) / 4;
-    auto apart = [count](int a, int b) {
-        const int d = wrapped(a - b, count);
-        return d < count - d ? d : count - d;
-    };
-    settle_to_ = apart(step, first) <= apart(step, second) ? first : second;
-    if (step == settle_to_)
-        stand();
-    else
-        mode_ = Mode::Settle;
+    for (const int step : {count / 4, (3 * count) / 4}) {
+        const double within = (walk_phase_ - std::floor(walk_phase_)) * count - step;
+        if (within >= 0 && within < 0.5) {
+            settle_to_ = step;
+            return true;
+        }
+    }
+    return false;
 }
 
-FrameChoice Gait::next(double distance, double speed, double now, double hop_lift) {
+bool Gait::footfall(int pose) const {
+    return drawn_hand_over_ && std::find(RUN_FOOTFALLS.begin(), RUN_FOOTFALLS.end(), pose) != RUN_FOOTFALLS.end();
+}
+
+// The run follows the distance, a pose every span of it, but moves on by one pose at most in the
+// least time a pose shows; what it could not show is let go, so faster the stride grows instead.
+// A pose with a paw on the ground moves on after one frame whatever the distance, and the poses
+// after it wait for the distance it did not cover.
+void Gait::move_run_on(double moved, double now) {
+    run_part_ += std::max(moved, 0.0) / run_pose_span_;
+    if (run_part_ < 1 && !footfall(run_pose_)) return;
+    if (now - last_change_ < run_pose_seconds_ - FRAME_SECONDS / 2) {
+        run_part_ = std::min(run_part_, 1 + ALMOST_A_POSE);
+        return;
+    }
+    run_pose_ = (run_pose_ + 1) % frames_.run_count;
+    run_part_ = std::min(run_part_ - 1, ALMOST_A_POSE);
+    last_change_ = now;
+}
+
+FrameChoice Gait::next(double distance, double speed, double now, const HopMoment& hop) {
     if (!started_) {
         started_ = true;
         last_distance_ = distance;
@@ -81,10 +129,9 @@ FrameChoice Gait::next(double distance, double speed, double now, double hop_lif
     }
     const double moved = std::isfinite(distance) ? distance - last_distance_ : 0;
     if (std::isfinite(distance)) last_distance_ = distance;
-    // The run and the settling move on by at most one pose a frame, however late the frame.
-    const bool frame_passed = now - last_change_ >= FRAME_SECONDS / 2;
     const bool can_walk = frames_.walk_count > 0 && stride_ > 0 && std::isfinite(speed);
-    const bool can_run = can_walk && frames_.run_count > 0;
+    const bool can_run = can_walk && frames_.run_count > 0 && run_pose_span_ > 0;
+    const bool in_air = hop.in_air();
 
     if (can_walk) {
         switch (mode_) {
@@ -97,43 +144,29 @@ FrameChoice Gait::next(double distance, double speed, double now, double hop_lif
                     creeping_ = true;
                 }
                 break;
-            case Mode::Settle:
-                if (speed > WALK_FROM_STAND) {
-                    mode_ = Mode::Walk;
-                } else if (frame_passed) {
-                    const int step = walk_step();
-                    const int ahead = wrapped(settle_to_ - step, frames_.walk_count);
-                    const int by = ahead <= frames_.walk_count - ahead ? 1 : -1;
-                    walk_from(wrapped(step + by, frames_.walk_count));
-                    if (walk_step() == settle_to_)
-                        stand();
-                    else
-                        mode_ = Mode::Settle;
-                    last_change_ = now;
-                }
-                break;
             case Mode::Walk:
                 walk_phase_ += moved / stride_;
                 if (speed > WALK_FROM_STAND) creeping_ = false;
                 break;
             case Mode::Run:
-                if (frame_passed) {
-                    run_frame_ = (run_frame_ + 1) % run_frames_;
-                    last_change_ = now;
-                }
+                // Back on the ground after a hop, the forelegs first.
+                if (was_in_air_ && !in_air && drawn_hand_over_ && frames_.hop_count > 0)
+                    run_from_pose(RUN_LANDING_POSE);
+                else
+                    move_run_on(moved, now);
                 break;
         }
 
+        // Slowing down, it walks on with the ground until its feet are together, and stands there.
         if (mode_ == Mode::Walk && speed < STAND_BELOW && !creeping_) {
-            start_settling();
-            last_change_ = now;
-        } else if (mode_ == Mode::Walk && can_run && speed > RUN_ABOVE) {
+            if (feet_together()) stand();
+        } else if (mode_ == Mode::Walk && can_run && speed > run_from()) {
             // Into the run where a step looks like a pose of it; past the walk's limit at the next
             // such step, as the walk would have reached it.
             const int step = walk_step();
             int entry = -1;
             if (!drawn_hand_over_) {
-                entry = step * run_frames_ / frames_.walk_count;
+                entry = step * frames_.run_count / frames_.walk_count;
             } else if (WALK_TO_RUN[static_cast<std::size_t>(step)] >= 0) {
                 entry = WALK_TO_RUN[static_cast<std::size_t>(step)];
             } else if (speed > WALK_LIMIT) {
@@ -141,37 +174,42 @@ FrameChoice Gait::next(double distance, double speed, double now, double hop_lif
                     entry = WALK_TO_RUN[static_cast<std::size_t>((step + ahead) % DRAWN_WALK_STEPS)];
             }
             if (entry >= 0) {
-                mode_ = Mode::Run;
-                run_frame_ = entry;
+                run_from_pose(entry);
                 last_change_ = now;
             }
-        } else if (mode_ == Mode::Run && speed < WALK_BELOW) {
+        } else if (mode_ == Mode::Run && speed < walk_below_ && !shown_footfall_) {
+            // Never straight after a pose with a paw on the ground: that paw would jump.
             int exit = -1;
-            if (!drawn_hand_over_) {
-                exit = run_frame_ * frames_.walk_count / run_frames_;
-            } else if (RUN_TO_WALK[static_cast<std::size_t>(run_frame_)] >= 0) {
-                exit = RUN_TO_WALK[static_cast<std::size_t>(run_frame_)];
-            } else if (speed < STAND_BELOW) {
-                // Stopping with no time to finish the stride: the walk step the run comes to next.
-                for (int ahead = 1; exit < 0; ++ahead)
-                    exit = RUN_TO_WALK[static_cast<std::size_t>((run_frame_ + ahead) % RUN_FRAMES)];
+            if (speed < STAND_BELOW) {
+                // Stopping dead, with no time to finish the stride: from the air, every paw comes
+                // down where the still picture has them.
+                stand();
+            } else if (!drawn_hand_over_) {
+                exit = run_pose_ * frames_.walk_count / frames_.run_count;
+            } else {
+                exit = RUN_TO_WALK[static_cast<std::size_t>(run_pose_)];
             }
             if (exit >= 0) {
                 walk_from(exit);
-                if (speed < STAND_BELOW) start_settling();
                 last_change_ = now;
             }
         }
     }
+    was_in_air_ = in_air;
+    const FrameChoice choice = shown(in_air, hop, can_walk);
+    shown_footfall_ = choice.kind == FrameKind::Run && footfall(choice.step);
+    return choice;
+}
 
-    if (frames_.has_air && hop_lift > 0) return {FrameKind::Air, 0};
+FrameChoice Gait::shown(bool in_air, const HopMoment& hop, bool can_walk) const {
+    if (in_air && frames_.hop_count > 0) return {FrameKind::Hop, hop_pose(frames_.hop_count, hop)};
+    if (in_air && frames_.has_air) return {FrameKind::Air, 0};
     if (!can_walk) return {};
     switch (mode_) {
         case Mode::Stand:
             return {};
         case Mode::Run:
-            return {FrameKind::Run, run_picture()};
-        case Mode::Settle:
+            return {FrameKind::Run, run_pose_};
         case Mode::Walk:
             break;
     }

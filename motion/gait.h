@@ -1,32 +1,45 @@
 #pragma once
 
-// How the cat moves its legs, frame by frame: it stands when it is nearly still (and creeps on when
-// the motion carries it further than half a step), walks at a walking pace and runs above it, and
-// is handed from one to the other at poses that look alike.
+// How the cat moves its legs, frame by frame: it stands when it is nearly still (walking on with
+// the ground until its feet are together, and creeping on when the motion carries it further than
+// half a step), walks at a walking pace and runs above it, and is handed from one to the other at
+// poses that look alike; in a hop, the hop's poses follow its phase. No paw on the ground moves
+// with the cat: the pictures change only where the paws on the ground stay, or leave it.
 //
-// Walking, the step follows the distance covered: a paw on the ground stays put. Running, the cat
-// shows the next pose of its run in each frame whatever its speed (RUN_FRAMES frames a stride, five
-// strides a second at 60 frames a second), so its stride grows with its speed: at a dash a pose
-// that followed the distance would skip poses, and legs that followed the frames faster would whirl.
+// Walking, the step follows the distance covered: a paw on the ground stays put. Running too, with
+// a stride of at least RUN_STRIDE_SHARE of the width; faster than MAX_STRIDES_A_SECOND such strides,
+// the run moves on by one pose a frame and its stride grows with the speed instead, so the legs
+// never whirl and no pose is skipped. Slower than a natural cadence on the shortest stride, it walks.
 
 #include "motion/walk_frames.h"
 
 namespace purrl::motion {
 
-// Frames one stride of the run takes. A run of fewer poses holds its first for the frames left over.
-inline constexpr int RUN_FRAMES = 12;
+inline constexpr double MAX_STRIDES_A_SECOND = 5.0;
+// A cat's gallop looks laboured below this many strides a second: slower, it walks.
+inline constexpr double NATURAL_RUN_CADENCE = 2.0;
 
 // The speeds at which the gaits change, in points a second. Between two thresholds of a pair the
 // cat keeps the gait it has, so it never flickers between two.
-inline constexpr double STAND_BELOW = 36.0;       // nearly still: the cat settles and stands
-inline constexpr double WALK_FROM_STAND = 60.0;   // a standing cat sets off
-inline constexpr double RUN_ABOVE = 240.0;        // a walking cat breaks into a run, at a pose close to one of the run
-inline constexpr double WALK_LIMIT = 330.0;       // faster, the walk would pass more than one step a frame: it runs now
-inline constexpr double WALK_BELOW = 180.0;       // a running cat falls back to a walk, at a pose close to one of the walk
+inline constexpr double STAND_BELOW = 36.0;      // nearly still: the cat comes to stand
+inline constexpr double WALK_FROM_STAND = 60.0;  // a standing cat sets off
+inline constexpr double WALK_LIMIT = 330.0;      // faster, the walk would pass more than one step a frame: it runs now
+// A running cat falls back to a walk below the natural cadence on the shortest stride (315 points a
+// second for a 150-point cat), and a walking cat breaks into a run this much above it, or at the
+// walk's limit if that comes first.
+inline constexpr double RUN_HYSTERESIS = 1.05;
 
 // A standing cat that the motion carries on creeps instead, its walk following the ground, once it
 // has been carried this share of a walk step: its feet never slide further than that.
 inline constexpr double STAND_DRIFT_STEPS = 0.5;
+
+// The hop's poses as drawn (tools/cat_frames.py), by its phase: the push-off, the reach, at the top
+// a stretch or on a hop this high a tuck, the way down and the touchdown.
+inline constexpr int DRAWN_HOP_POSES = 6;
+inline constexpr double HIGH_HOP = 95.0;
+
+// The pose of a hop of `count` poses at this moment of it (in the air).
+int hop_pose(int count, const HopMoment& hop);
 
 class Gait {
 public:
@@ -35,33 +48,47 @@ public:
     Gait(CatFrames frames, double width);
 
     // The picture for the frame at `now` (seconds, of any clock that only goes forward), when the
-    // cat has covered `distance` points since it set out, at `speed` points a second, and a hop
-    // lifts it `hop_lift` points (0 on the ground). Called once a frame, in order.
-    FrameChoice next(double distance, double speed, double now, double hop_lift);
+    // cat has covered `distance` points since it set out, at `speed` points a second, and is where
+    // `hop` says in its hops. Called once a frame, in order.
+    FrameChoice next(double distance, double speed, double now, const HopMoment& hop);
+
+    // Below this speed a running cat walks; above `run_from` a walking one runs.
+    double walk_below() const { return walk_below_; }
+    double run_from() const {
+        return walk_below_ * RUN_HYSTERESIS < WALK_LIMIT ? walk_below_ * RUN_HYSTERESIS : WALK_LIMIT;
+    }
 
 private:
-    enum class Mode { Stand, Settle, Walk, Run };
+    enum class Mode { Stand, Walk, Run };
 
     int walk_step() const;
-    int run_picture() const;
     void walk_from(int step);
-    void start_settling();
+    void run_from_pose(int pose);
+    bool feet_together();
+    bool footfall(int pose) const;
     void stand();
+    FrameChoice shown(bool in_air, const HopMoment& hop, bool can_walk) const;
+    void move_run_on(double moved, double now);
 
     CatFrames frames_;
-    double stride_ = 0;  // of the walk, in points
-    int run_frames_ = 0;
-    bool drawn_hand_over_ = false;  // the pictures are the twelve steps and eleven poses the tables know
+    double stride_ = 0;            // of the walk, in points
+    double run_pose_span_ = 0;     // distance one pose of the run covers on the shortest stride
+    double run_pose_seconds_ = 0;  // the least time a pose of the run shows
+    double walk_below_ = 0;
+    bool drawn_hand_over_ = false;  // the pictures are the twelve steps and twelve poses the tables know
 
     Mode mode_ = Mode::Stand;
     double walk_phase_ = 0;  // walk cycles, the fraction gives the step
-    int run_frame_ = 0;
-    int settle_to_ = 0;      // the step a settling cat is bringing its feet to
+    int run_pose_ = 0;
+    double run_part_ = 0;  // how far into its pose the run is, 0 to 1
+    int settle_to_ = 0;    // the step with the feet together it stood at, and sets off from
     bool started_ = false;
     bool creeping_ = false;  // set off by the drift, not the speed: it does not settle again until it walks
-    double stood_at_ = 0;    // the distance at which it last stood
+    bool was_in_air_ = false;
+    bool shown_footfall_ = false;  // the last frame showed a run pose with a paw on the ground
+    double stood_at_ = 0;          // the distance at which it last stood
     double last_distance_ = 0;
-    double last_change_ = 0;  // when the run or the settling last moved on
+    double last_change_ = 0;  // when the run last moved on
 };
 
 }  // namespace purrl::motion

@@ -96,6 +96,15 @@ double hop_lift(std::span<const Jump> plan, double progress) {
     return lift;
 }
 
+HopMoment hop_moment(std::span<const Jump> plan, double progress) {
+    HopMoment moment;
+    for (const Jump& jump : plan) {
+        const double phase = (progress - jump.start) / jump.duration;
+        if (phase > 0 && phase < 1) moment = {phase, jump.height};  // the plan is sorted by start
+    }
+    return moment;
+}
+
 Pose cat_pose(std::span<const Jump> plan, double progress) {
     const double step = std::sin(17 * PI * progress);
     Pose pose{1 + 0.012 * step, 1 - 0.016 * step, 1.2 * std::sin(8.5 * PI * progress)};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "motion/motion_types.h"
+#include "motion/walk_frames.h"
 
 namespace purrl {
 class Random;
@@ -34,6 +35,10 @@ double jump_height(std::span<const Jump> plan, double progress);
 // Points the hops alone lift the cat: the arcs of the jumps in the air at this moment, without the
 // walking bob or the landing dips; 0 while it walks.
 double hop_lift(std::span<const Jump> plan, double progress);
+
+// The hop in the air that left the ground last, where it is and how high it goes: when one hop
+// takes off before the last lands, the new one shows from its push-off on.
+HopMoment hop_moment(std::span<const Jump> plan, double progress);
 
 // The walking pose, or the crouch, air or landing pose of the first jump that claims this moment.
 Pose cat_pose(std::span<const Jump> plan, double progress);

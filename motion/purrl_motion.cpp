@@ -34,6 +34,8 @@ motion::Pose Purrl::_cat_pose(double progress) const { return motion::cat_pose(j
 
 double Purrl::_hop_lift(double progress) const { return motion::hop_lift(jump_plan, progress); }
 
+motion::HopMoment Purrl::_hop_moment(double progress) const { return motion::hop_moment(jump_plan, progress); }
+
 motion::PacePlan Purrl::pace_plan() const {
     return {slow_start, slow_duration, burst_duration, pre_distance, slow_distance, burst_distance};
 }

@@ -101,6 +101,7 @@ CatPictureFiles list_cat_picture_files(const std::filesystem::path& picture) {
     // Each series runs up to the highest picture there, whatever that picture is.
     files.walk = numbered_series(folder, "walk", files.walk_problem);
     files.run = numbered_series(folder, "run", files.run_problem);
+    files.hop = numbered_series(folder, "hop", files.hop_problem);
     files.air = frame_file(folder, "air");
     return files;
 }

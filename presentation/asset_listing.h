@@ -17,11 +17,12 @@ bool is_cat_picture_name(const std::string& name);
 std::vector<std::filesystem::path> list_cat_pictures(const std::filesystem::path& folder);
 
 // What may come with a cat picture, in a folder named after it (cat1.png: cat1/), out of reach of
-// the listing above: the steps of its walk cycle walk-0.png, walk-1.png, ... and the poses of its
-// run run-0.png, run-1.png, ... (each numbered from 0), its pose for the air air.png, and a copy of
+// the listing above: the steps of its walk cycle walk-0.png, walk-1.png, ..., the poses of its
+// run run-0.png, run-1.png, ... and of its hop hop-0.png, hop-1.png, ... (each numbered from 0),
+// its one pose for the air air.png, and a copy of
 // each drawn at twice the size, named with "@2x" (walk-0@2x.png; the picture's own is
 // still@2x.png). Only plain files whose header is a PNG's count, so that no link, pipe or folder is
-// ever opened as a picture; a copy that does not count is left out. A walk cycle or a run is whole
+// ever opened as a picture; a copy that does not count is left out. A walk cycle, a run or a hop is whole
 // or left out whole: a picture that is missing below the highest one there, or does not count,
 // drops it, and says why.
 struct FrameFile {
@@ -36,9 +37,11 @@ struct CatPictureFiles {
     std::string walk_problem;  // why a cycle that is there was left out; empty when it is whole or absent
     std::vector<FrameFile> run;
     std::string run_problem;   // the same for the run
+    std::vector<FrameFile> hop;
+    std::string hop_problem;   // and for the hop
     std::optional<FrameFile> air;
 };
-// The most pictures a walk cycle, or a run, may have.
+// The most pictures a walk cycle, a run or a hop may have.
 inline constexpr std::size_t MAX_WALK_STEPS = 16;
 CatPictureFiles list_cat_picture_files(const std::filesystem::path& picture);
 

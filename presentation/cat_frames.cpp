@@ -1,4 +1,4 @@
-// The cat's walk cycle, run and air pose: loaded with its picture, and swapped in frame by frame.
+// The cat's walk cycle, run, hop and air pose: loaded with its picture, and swapped in frame by frame.
 
 #include "presentation/cat_frames.h"
 
@@ -34,14 +34,16 @@ CatFrameImages load_cat_frames(platform::Platform& platform, const CatPictureFil
     CatFrameImages frames;
     frames.walk_problem = files.walk_problem;
     frames.run_problem = files.run_problem;
+    frames.hop_problem = files.hop_problem;
     frames.steps = load_series(platform, files.walk, size, frames.walk_problem);
     frames.run = load_series(platform, files.run, size, frames.run_problem);
+    frames.hop = load_series(platform, files.hop, size, frames.hop_problem);
     if (files.air) frames.air = load_frame(platform, *files.air, size);
     return frames;
 }
 
-void Purrl::_show_cat_frame(double travelled, double speed, double now, double hop_lift) {
-    const motion::FrameChoice choice = cat_gait.next(travelled, speed, now, hop_lift);
+void Purrl::_show_cat_frame(double travelled, double speed, double now, const motion::HopMoment& hop) {
+    const motion::FrameChoice choice = cat_gait.next(travelled, speed, now, hop);
     // The view is told only when the picture changes.
     if (choice == cat_frame) return;
     cat_frame = choice;
@@ -57,6 +59,9 @@ void Purrl::_show_cat_frame(double travelled, double speed, double now, double h
             break;
         case motion::FrameKind::Air:
             cat->set_image(cat_air);
+            break;
+        case motion::FrameKind::Hop:
+            cat->set_image(cat_hop[static_cast<std::size_t>(choice.step)]);
             break;
     }
 }

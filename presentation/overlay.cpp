@@ -57,6 +57,7 @@ void Purrl::_add_cat_view() {
     CatFrameImages frames = load_cat_frames(platform_, files, image->size());
     cat_steps = std::move(frames.steps);
     cat_run = std::move(frames.run);
+    cat_hop = std::move(frames.hop);
     cat_air = std::move(frames.air);
     // A cat that glides for want of its cycle, or walks for want of its run, is told once a run of
     // the program, not at each appearance.
@@ -69,8 +70,14 @@ void Purrl::_add_cat_view() {
         log::warning(log::format(ui_text("%s의 달리기 그림을 빼고 걷게 함: %s", "Run of %s left out, the cat walks instead: %s"),
                                  chosen.c_str(), frames.run_problem.c_str()));
     }
+    if (!frames.hop_problem.empty() && cats_without_hop.insert(chosen).second) {
+        log::warning(log::format(ui_text("%s의 점프 그림을 빼고 공중 자세 하나로 뛰게 함: %s",
+                                         "Hop of %s left out, the cat hops in its one air pose: %s"),
+                                 chosen.c_str(), frames.hop_problem.c_str()));
+    }
     cat_frame = {};
-    cat_gait = motion::Gait({static_cast<int>(cat_steps.size()), static_cast<int>(cat_run.size()), cat_air != nullptr},
+    cat_gait = motion::Gait({static_cast<int>(cat_steps.size()), static_cast<int>(cat_run.size()),
+                             static_cast<int>(cat_hop.size()), cat_air != nullptr},
                             cat_width);
 
     cat = platform_.make_image_view(platform::make_rect(0, CAT_FLOOR, cat_width, cat_height));

@@ -13,6 +13,7 @@ std::uint64_t decoded_picture_bytes(const CatPictureFiles& files) {
     std::uint64_t total = with_copy(files.still);
     for (const FrameFile& step : files.walk) total += with_copy(step);
     for (const FrameFile& pose : files.run) total += with_copy(pose);
+    for (const FrameFile& pose : files.hop) total += with_copy(pose);
     if (files.air) total += with_copy(*files.air);
     return total;
 }

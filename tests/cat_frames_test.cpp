@@ -1,4 +1,4 @@
-// A cat's walk cycle, run and air pose on the test desktop: which files count, what is loaded at the
+// A cat's walk cycle, run, hop and air pose on the test desktop: which files count, what is loaded at the
 // start, and which picture the cat view shows in each frame of a whole walk.
 
 #include <gtest/gtest.h>
@@ -27,9 +27,9 @@ protected:
         DelegateFixture::SetUp();
         add_cat_sound("meow.m4a");
     }
-    // cat1.png with a walk cycle of `steps` pictures, a run of `run_poses` and, if asked, an air
-    // pose; every picture with its twice-size copy.
-    void add_walking_cat(int steps, bool air, int run_poses = 0) {
+    // cat1.png with a walk cycle of `steps` pictures, a run of `run_poses`, a hop of `hop_poses`
+    // and, if asked, an air pose; every picture with its twice-size copy.
+    void add_walking_cat(int steps, bool air, int run_poses = 0, int hop_poses = 0) {
         add_cat_picture("cat1.png", 150, 110);
         add_cat_picture("cat1/still@2x.png", 300, 220);
         for (int step = 0; step < steps; ++step) {
@@ -39,6 +39,10 @@ protected:
         for (int pose = 0; pose < run_poses; ++pose) {
             add_cat_picture("cat1/run-" + std::to_string(pose) + ".png", 150, 110);
             add_cat_picture("cat1/run-" + std::to_string(pose) + "@2x.png", 300, 220);
+        }
+        for (int pose = 0; pose < hop_poses; ++pose) {
+            add_cat_picture("cat1/hop-" + std::to_string(pose) + ".png", 150, 110);
+            add_cat_picture("cat1/hop-" + std::to_string(pose) + "@2x.png", 300, 220);
         }
         if (air) {
             add_cat_picture("cat1/air.png", 150, 110);
@@ -100,7 +104,7 @@ TEST_F(CatFramesTest, AWalkShowsItsStepsItsRunItsAirPoseAndItsStandingPicture) {
         } else if (frame.path.find("/walk-") != std::string::npos) {
             EXPECT_LE(speed, motion::WALK_LIMIT) << "at " << frame.progress;
         } else if (frame.path.find("/run-") != std::string::npos) {
-            EXPECT_GE(speed, motion::WALK_BELOW * 0.2) << "at " << frame.progress;
+            EXPECT_GE(speed, purrl.cat_gait.walk_below() * 0.2) << "at " << frame.progress;
         } else {
             EXPECT_EQ(frame.path, asset("cat1.png"));
             EXPECT_LE(speed, motion::WALK_FROM_STAND) << "at " << frame.progress;
@@ -117,6 +121,27 @@ TEST_F(CatFramesTest, AWalkShowsItsStepsItsRunItsAirPoseAndItsStandingPicture) {
     EXPECT_TRUE(purrl.cat_steps.empty());
     EXPECT_TRUE(purrl.cat_run.empty());
     EXPECT_FALSE(purrl.cat_air);
+}
+
+// The shipped layout: in every hop the hop's poses by its phase, at least four different ones.
+TEST_F(CatFramesTest, AHopShowsItsPosesFromPushOffToTouchdown) {
+    add_walking_cat(12, false, 12, 6);
+    purrl.startAnimation();
+    ASSERT_EQ(purrl.cat_hop.size(), 6u);
+    EXPECT_EQ(std::dynamic_pointer_cast<FakeImage>(purrl.cat_hop[5])->double_path(), asset("cat1/hop-5@2x.png"));
+    const std::vector<Shown> frames = walk();
+    ASSERT_FALSE(purrl.jump_plan.empty());
+    for (const motion::Jump& jump : purrl.jump_plan) {
+        std::set<std::string> seen;
+        for (const Shown& frame : frames) {
+            const bool up = frame.progress > jump.start && frame.progress < jump.start + jump.duration;
+            if (!up) continue;
+            seen.insert(frame.path);
+            EXPECT_NE(frame.path.find("/hop-"), std::string::npos) << frame.path << " at " << frame.progress;
+        }
+        EXPECT_GE(seen.size(), 4u) << "hop at " << jump.start;
+    }
+    EXPECT_TRUE(purrl.cat_hop.empty());
 }
 
 TEST_F(CatFramesTest, APictureWithoutFramesGlidesAsItIs) {
@@ -291,20 +316,20 @@ TEST_F(CatFramesTest, AnAppearanceOverThePictureBudgetIsRefusedBeforeAnyPictureI
         bool shown;
     };
     const std::vector<Case> cases = {
-        {"the shipped size with twelve steps and eleven run poses", [&] { add_walking_cat(12, true, 11); }, true},
-        {"one more run pose tips it over", [&] { add_walking_cat(12, true, 12); }, false},
+        {"the shipped size with twelve steps, twelve run poses and six hop poses", [&] { add_walking_cat(12, false, 12, 6); }, true},
+        {"one more picture tips it over", [&] { add_walking_cat(12, true, 12, 6); }, false},
         {"one large picture within the budget", [&] { add_cat_picture("cat1.png", 1400, 1400); }, true},
         {"one picture at the desktop's largest side", [&] { add_cat_picture("cat1.png", 2048, 2048); }, false},
         {"a copy at twice the size that tips it over",
          [&] {
-             add_cat_picture("cat1.png", 700, 700);
-             add_cat_picture("cat1/still@2x.png", 1400, 1400);
+             add_cat_picture("cat1.png", 800, 800);
+             add_cat_picture("cat1/still@2x.png", 1600, 1600);
          },
          false},
         {"a walk cycle that tips it over",
          [&] {
              add_cat_picture("cat1.png", 600, 440);
-             for (int step = 0; step < 8; ++step) add_cat_picture("cat1/walk-" + std::to_string(step) + ".png", 600, 440);
+             for (int step = 0; step < 10; ++step) add_cat_picture("cat1/walk-" + std::to_string(step) + ".png", 600, 440);
          },
          false},
         {"a picture that is no PNG", [&] { folder.write("assets/cat1.png", "GIF89a"); }, false},
@@ -325,7 +350,7 @@ TEST_F(CatFramesTest, AnAppearanceOverThePictureBudgetIsRefusedBeforeAnyPictureI
         EXPECT_EQ(failures(), failures_before + (c.shown ? 0 : 1));
         if (c.shown) purrl._finish_animation();
     }
-    EXPECT_NE(read_file(constants().LOG_PATH).find("more than the 8.4 MB one appearance may use"), std::string::npos);
+    EXPECT_NE(read_file(constants().LOG_PATH).find("more than the 10.5 MB one appearance may use"), std::string::npos);
 }
 
 }  // namespace

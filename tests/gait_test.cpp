@@ -1,10 +1,13 @@
 // The cat's gait, frame by frame: which picture it shows from the distance it has covered, its
-// speed and the time, for the shipped layout of pictures (twelve walk steps, eleven run poses, an
-// air pose) and for cats that bring fewer.
+// speed, the time and its hops, for the shipped layout of pictures (twelve walk steps, twelve run
+// poses, six hop poses) and for cats that bring fewer.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,16 +21,20 @@ using motion::CatFrames;
 using motion::FrameChoice;
 using motion::FrameKind;
 using motion::Gait;
+using motion::HopMoment;
 
 constexpr double WIDTH = 150;
 constexpr double STEP = motion::STRIDE_SHARE * WIDTH / 12;  // the distance of one walk step
 constexpr double FRAME = 1.0 / 60;
-const CatFrames SHIPPED{12, 11, true};
+constexpr double SHORTEST_RUN_STRIDE = motion::RUN_STRIDE_SHARE * WIDTH;
+const CatFrames SHIPPED{12, 12, 6, false};
+const HopMoment ON_THE_GROUND{};
 
 FrameChoice walk(int step) { return {FrameKind::Walk, step}; }
 FrameChoice run(int pose) { return {FrameKind::Run, pose}; }
 const FrameChoice STILL{};
 const FrameChoice AIR{FrameKind::Air, 0};
+FrameChoice hop(int pose) { return {FrameKind::Hop, pose}; }
 
 // Feeds a gait frame after frame, at 60 frames a second, the cat moving at `speed` points a second.
 struct Walker {
@@ -35,16 +42,16 @@ struct Walker {
     double distance = 0;
     double now = 0;
     explicit Walker(CatFrames frames = SHIPPED) : gait(frames, WIDTH) {}
-    FrameChoice frame(double speed, double lift = 0, double seconds = FRAME) {
+    FrameChoice frame(double speed, HopMoment hop = {}, double seconds = FRAME) {
         now += seconds;
         distance += speed * seconds;
-        return gait.next(distance, speed, now, lift);
+        return gait.next(distance, speed, now, hop);
     }
 };
 
 TEST(Gait, StandsStillThenWalksStepByStepWithTheDistance) {
     Walker cat;
-    EXPECT_EQ(cat.gait.next(0, 0, 0, 0), STILL);
+    EXPECT_EQ(cat.gait.next(0, 0, 0, ON_THE_GROUND), STILL);
     EXPECT_EQ(cat.frame(0), STILL);
     // Setting off at 120 points a second (2 a frame), from the step with the feet together, half
     // way through it: one step every three frames.
@@ -55,39 +62,47 @@ TEST(Gait, StandsStillThenWalksStepByStepWithTheDistance) {
     EXPECT_EQ(seen, expected);
     // However the same distance is covered, in small moves or big ones, it is the same step.
     Gait slow(SHIPPED, WIDTH);
-    slow.next(0, 0, 0, 0);
-    slow.next(0, 0, FRAME, 0);
+    slow.next(0, 0, 0, ON_THE_GROUND);
+    slow.next(0, 0, FRAME, ON_THE_GROUND);
     double now = 2 * FRAME;
-    slow.next(2, 120, now, 0);  // sets off at the same distance
-    for (double d = 2; d < cat.distance; d += 0.25) slow.next(d, 70, now += FRAME, 0);
-    EXPECT_EQ(slow.next(cat.distance, 70, now + FRAME, 0), cat.gait.next(cat.distance, 70, cat.now + FRAME, 0));
+    slow.next(2, 120, now, ON_THE_GROUND);  // sets off at the same distance
+    for (double d = 2; d < cat.distance; d += 0.25) slow.next(d, 70, now += FRAME, ON_THE_GROUND);
+    EXPECT_EQ(slow.next(cat.distance, 70, now + FRAME, ON_THE_GROUND),
+              cat.gait.next(cat.distance, 70, cat.now + FRAME, ON_THE_GROUND));
 }
 
-TEST(Gait, NearlyStillItBringsItsFeetTogetherAStepAFrameAndStands) {
+// Slowing down, it walks on with the ground, its step following the distance so that no paw on the
+// ground slides, until it comes to the first half of a step with its feet together, and stands.
+TEST(Gait, NearlyStillItWalksOnUntilItsFeetAreTogetherAndStands) {
     struct Case {
-        double walked;            // points walked from the standing start before it slows down
-        FrameChoice deciding;     // the frame it finds itself nearly still
-        std::vector<FrameChoice> then;
+        double walked;  // points walked from the standing start (the middle of step 3) before it slows
+        int stands_at;  // the step it stands at
     };
-    // The standing start is the middle of step 3; every STEP further is the next step.
-    for (const Case& c : {Case{2 * STEP, walk(5), {walk(4), STILL}},            // back to step 3
-                          Case{4 * STEP, walk(7), {walk(8), STILL}},            // on to step 9
-                          Case{0.3 * STEP, STILL, {STILL}},                     // already there
-                          Case{9 * STEP, walk(0), {walk(1), walk(2), STILL}}}) {  // on to step 3
+    for (const Case& c : {Case{2 * STEP, 9}, Case{0.7 * STEP, 9}, Case{5.6 * STEP, 9}, Case{9 * STEP, 3}}) {
         Walker cat;
         cat.frame(0);
-        cat.gait.next(0.001, 100, cat.now += FRAME, 0);
-        cat.gait.next(c.walked, 100, cat.now += FRAME, 0);
+        cat.gait.next(0.001, 100, cat.now += FRAME, ON_THE_GROUND);
+        cat.gait.next(c.walked, 100, cat.now += FRAME, ON_THE_GROUND);
         cat.distance = c.walked;
-        EXPECT_EQ(cat.frame(10), c.deciding) << "after " << c.walked << " points";
-        std::vector<FrameChoice> seen;
-        for (std::size_t i = 0; i <= c.then.size(); ++i) seen.push_back(cat.frame(10));
-        std::vector<FrameChoice> expected = c.then;
-        expected.push_back(STILL);  // and stays standing
-        EXPECT_EQ(seen, expected) << "after " << c.walked << " points";
-        // Setting off again from where its feet are together.
-        const FrameChoice off = cat.frame(90);
-        EXPECT_TRUE(off == walk(3) || off == walk(9)) << "after " << c.walked << " points";
+        FrameChoice choice = cat.frame(10);
+        FrameChoice last = choice;
+        // The walk's cycle counts from where it set off, 0.001 points on.
+        for (int i = 0; i < 1000 && choice != STILL; ++i) {
+            const int step = static_cast<int>(std::floor(3.5 + (cat.distance - 0.001) / STEP)) % 12;
+            ASSERT_EQ(choice, walk(step)) << "after " << c.walked << " points, " << cat.distance << " on";
+            last = choice;
+            choice = cat.frame(10);
+        }
+        EXPECT_EQ(choice, STILL) << "after " << c.walked << " points";
+        // It stood as it came into the step with its feet together (or at once, already in its
+        // first half), in place of that step's picture.
+        const double into = std::fmod(3.5 + (cat.distance - 0.001) / STEP, 12.0) - c.stands_at;
+        EXPECT_TRUE(last == walk((c.stands_at + 11) % 12) || last == choice) << "after " << c.walked << " points";
+        EXPECT_GE(into, 0) << "after " << c.walked << " points";
+        EXPECT_LT(into, 0.5 + 10 * FRAME / STEP) << "after " << c.walked << " points";
+        // And stays standing, then sets off from where its feet are.
+        EXPECT_EQ(cat.frame(0), STILL);
+        EXPECT_EQ(cat.frame(90), walk(c.stands_at)) << "after " << c.walked << " points";
     }
 }
 
@@ -102,34 +117,51 @@ TEST(Gait, AStandingCatCarriedOnCreepsWithItsWalk) {
     for (; choice == STILL && standing_frames < 100; choice = cat.frame(creep)) ++standing_frames;
     EXPECT_EQ(standing_frames, 14);  // 14 frames carry it 2.9 points, the next past 3, half a step
     EXPECT_EQ(choice, walk(3));
-    // ...then its walk follows the ground, however slow: no settling back between the steps.
+    // ...then its walk follows the ground, however slow: it does not stand again on the way.
     const double set_off = cat.distance;
     for (int i = 0; i < 300; ++i) {
         choice = cat.frame(creep);
         const int step = (3 + static_cast<int>((cat.distance - set_off) / STEP + 0.5)) % 12;
         ASSERT_EQ(choice, walk(step)) << cat.distance - set_off << " points on";
     }
-    // Once it has walked at a walking pace, slowing down brings it to stand again.
+    // Once it has walked at a walking pace, slowing down brings it to stand again, its feet together.
     cat.frame(100);
-    cat.frame(10);
-    for (int i = 0; i < 4; ++i) choice = cat.frame(10);
+    int frames = 0;
+    for (choice = cat.frame(10); choice != STILL && frames < 1000; choice = cat.frame(10)) ++frames;
     EXPECT_EQ(choice, STILL);
 }
 
-TEST(Gait, RunsOnePoseAFrameTwelveFramesAStrideWhateverTheSpeed) {
-    for (double speed : {400.0, 1000.0, 1800.0}) {
+// Running, the poses follow the distance, one every twelfth of the shortest stride, but no more
+// than one a frame: faster than five shortest strides a second the stride grows instead. The poses
+// with a paw on the ground show for one frame each; the poses after them make up the distance.
+TEST(Gait, TheRunFollowsTheGroundWithALongStrideAndAtMostFiveStridesASecond) {
+    struct Case {
+        double speed;
+        double stride;  // points from one start of the cycle to the next
+    };
+    for (const Case& c : {Case{400, SHORTEST_RUN_STRIDE}, Case{700, SHORTEST_RUN_STRIDE}, Case{1000, 1000 / 5.0},
+                          Case{1800, 1800 / 5.0}}) {
         Walker cat;
         cat.frame(0);
-        std::vector<int> poses;
-        for (int i = 0; i < 24; ++i) {
-            const FrameChoice choice = cat.frame(speed);
-            ASSERT_EQ(choice.kind, FrameKind::Run) << speed;
-            poses.push_back(choice.step);
+        std::vector<double> starts;  // where each cycle began
+        std::vector<FrameChoice> seen;
+        for (int i = 0; i < 600; ++i) {
+            const FrameChoice choice = cat.frame(c.speed);
+            ASSERT_EQ(choice.kind, FrameKind::Run) << c.speed;
+            if (!seen.empty() && choice.step < seen.back().step) starts.push_back(cat.distance);
+            if (!seen.empty()) {
+                EXPECT_LE((choice.step - seen.back().step + 12) % 12, 1) << c.speed;
+            }
+            seen.push_back(choice);
         }
-        // From the standing start (walk step 3) handed over at once to the run frame like it
-        // (frame 8, pose 7), then one a frame, the first pose twice.
-        const std::vector<int> expected{7, 8, 9, 10, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0, 1, 2, 3, 4, 5, 6};
-        EXPECT_EQ(poses, expected) << speed;
+        ASSERT_GE(starts.size(), 3u) << c.speed;
+        const double stride = (starts.back() - starts.front()) / static_cast<double>(starts.size() - 1);
+        EXPECT_NEAR(stride, c.stride, c.speed / 60 / (starts.size() - 1) + 1e-6) << c.speed;
+        // A pose with a paw on the ground never shows in two frames in a row.
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            const bool footfall = seen[i].step == 2 || seen[i].step == 3 || seen[i].step == 6 || seen[i].step == 7;
+            EXPECT_FALSE(footfall && seen[i] == seen[i - 1]) << c.speed << " at frame " << i;
+        }
     }
 }
 
@@ -139,29 +171,33 @@ TEST(Gait, ALateFrameMovesTheRunOnByOnePoseOnly) {
     cat.frame(600);
     const FrameChoice entered = cat.frame(600);
     ASSERT_EQ(entered.kind, FrameKind::Run);
-    EXPECT_EQ(cat.frame(600, 0, 5 * FRAME), run(entered.step + 1));
+    EXPECT_EQ(cat.frame(600, {}, 5 * FRAME), run(entered.step + 1));
     // Two calls within one frame's time show the same pose.
-    EXPECT_EQ(cat.frame(600, 0, FRAME / 4), run(entered.step + 1));
+    EXPECT_EQ(cat.frame(600, {}, FRAME / 4), run(entered.step + 1));
 }
 
-// The walk hands over to the run only at steps that look like a pose of it, unless the cat is so
-// fast that it would pass more than a step a frame; then at the step the walk was about to reach.
+// The walk hands over to the run only at steps that look like a pose of it with every paw in the
+// air, at the speed where the run's stride no longer falls under a natural cadence, and past the
+// walk's limit at the next such step.
 TEST(Gait, TheWalkBreaksIntoARunAtAStepLikeAPoseOfIt) {
     struct Case {
         double walked;  // from the standing start
         double speed;
         FrameChoice expected;
     };
-    for (const Case& c : {Case{0, 300, run(7)},                  // step 3: waits for nothing
-                          Case{3 * STEP, 300, walk(6)},          // step 6 looks like no run pose
-                          Case{3 * STEP, 400, run(7)},           // past the walk's limit: as step 8
-                          Case{9 * STEP, 400, run(8)},           // step 0: as step 1, run frame 9
-                          Case{5.2 * STEP, 300, run(7)}}) {      // step 8
+    const double run_from = Gait(SHIPPED, WIDTH).run_from();
+    EXPECT_NEAR(Gait(SHIPPED, WIDTH).walk_below(), motion::NATURAL_RUN_CADENCE * SHORTEST_RUN_STRIDE, 1e-9);
+    EXPECT_NEAR(run_from, std::min(Gait(SHIPPED, WIDTH).walk_below() * motion::RUN_HYSTERESIS, motion::WALK_LIMIT), 1e-9);
+    for (const Case& c : {Case{0, 400, run(8)},                  // step 3
+                          Case{0, run_from - 1, walk(3)},        // not yet
+                          Case{3 * STEP, 400, run(8)},           // step 6 looks like no run pose: as step 7
+                          Case{9 * STEP, 400, run(8)},           // step 0: as step 1
+                          Case{5.2 * STEP, 400, run(8)}}) {      // step 8
         Walker cat;
         cat.frame(0);
-        cat.gait.next(0.001, 100, cat.now + FRAME, 0);
-        cat.gait.next(c.walked, 100, cat.now + 2 * FRAME, 0);
-        EXPECT_EQ(cat.gait.next(c.walked, c.speed, cat.now + 3 * FRAME, 0), c.expected)
+        cat.gait.next(0.001, 100, cat.now + FRAME, ON_THE_GROUND);
+        cat.gait.next(c.walked, 100, cat.now + 2 * FRAME, ON_THE_GROUND);
+        EXPECT_EQ(cat.gait.next(c.walked, c.speed, cat.now + 3 * FRAME, ON_THE_GROUND), c.expected)
             << c.walked << " points at " << c.speed;
     }
 }
@@ -169,44 +205,76 @@ TEST(Gait, TheWalkBreaksIntoARunAtAStepLikeAPoseOfIt) {
 TEST(Gait, TheRunFallsBackToAWalkAtAPoseLikeAStep) {
     Walker cat;
     cat.frame(0);
-    cat.frame(600);  // run frame 8
-    // Slowing to a walking pace on run frame 9 (pose 8): a pose like walk step 2.
-    EXPECT_EQ(cat.frame(150), walk(2));
-    // Between the two thresholds it keeps walking.
-    EXPECT_EQ(cat.frame(200).kind, FrameKind::Walk);
-    // From run frame 11 on it keeps running: no step looks like those poses.
+    ASSERT_EQ(cat.frame(1000), run(8));
+    // Slowing to a walking pace it runs on to the pose with every paw in the air that looks like
+    // walk step 10, and walks from there.
+    EXPECT_EQ(cat.frame(1000), run(9));
+    FrameChoice choice = cat.frame(200);
+    std::set<int> passed;
+    for (int i = 0; i < 100 && choice.kind == FrameKind::Run; ++i) {
+        passed.insert(choice.step);
+        choice = cat.frame(200);
+    }
+    EXPECT_EQ(choice, walk(10));
+    EXPECT_EQ(passed.size(), 12u);  // every pose, the one it hands over from too
+    // Stopping dead with no time to finish the stride: from the air, it stands.
     Walker other;
     other.frame(0);
-    other.frame(600);
-    other.frame(600);
-    other.frame(600);  // run frame 10
-    EXPECT_EQ(other.frame(150), run(10));
-    EXPECT_EQ(other.frame(150), run(0));
-    EXPECT_EQ(other.frame(150), run(0));
-    // Stopping dead with no time to finish the stride: as at the walk step the run was coming to
-    // (3, its feet together), it stands.
+    other.frame(1000);
+    other.frame(1000);
     EXPECT_EQ(other.frame(0), STILL);
+    // Not straight after a pose with a paw on the ground: that pose shows one frame, then the next.
+    Walker landing;
+    landing.frame(0);
+    landing.frame(1000);
+    EXPECT_EQ(landing.frame(1000, {0.5, 80}).kind, FrameKind::Hop);
+    EXPECT_EQ(landing.frame(1000), run(2));
+    EXPECT_EQ(landing.frame(0), run(3));
+    EXPECT_EQ(landing.frame(0), run(4));
+    EXPECT_EQ(landing.frame(0), STILL);
 }
 
 TEST(Gait, TheGaitsDoNotFlickerAroundAThreshold) {
     Walker cat;
     cat.frame(0);
-    ASSERT_EQ(cat.frame(250).kind, FrameKind::Run);
-    for (double speed : {230.0, 250.0, 190.0, 245.0}) EXPECT_EQ(cat.frame(speed).kind, FrameKind::Run) << speed;
+    ASSERT_EQ(cat.frame(400).kind, FrameKind::Run);
+    const double walk_below = Gait(SHIPPED, WIDTH).walk_below();
+    for (double speed : {walk_below + 1, walk_below + 20, walk_below + 5, 340.0})
+        EXPECT_EQ(cat.frame(speed).kind, FrameKind::Run) << speed;
     // Nearly still, between standing and setting off: it keeps standing.
     Walker still;
     for (double speed : {0.0, 50.0, 40.0, 55.0}) EXPECT_EQ(still.frame(speed), STILL) << speed;
 }
 
-TEST(Gait, AHopShowsTheAirPoseWhileTheLegsGoOn) {
+// In the air the hop's poses follow its phase: the push-off, the reach, at the top a stretch or on a
+// high hop a tuck, the way down and the touchdown; the legs go on meanwhile, and a running cat
+// comes down on the run's pose with its leading foreleg on the ground.
+TEST(Gait, AHopShowsItsPosesByItsPhase) {
+    struct Case {
+        HopMoment hop;
+        int pose;
+    };
+    for (const Case& c : {Case{{0.05, 100}, 0}, Case{{0.2, 60}, 1}, Case{{0.5, 60}, 2}, Case{{0.5, 120}, 3},
+                          Case{{0.5, motion::HIGH_HOP}, 3}, Case{{0.7, 120}, 4}, Case{{0.95, 60}, 5}}) {
+        EXPECT_EQ(motion::hop_pose(motion::DRAWN_HOP_POSES, c.hop), c.pose) << c.hop.phase << " " << c.hop.height;
+        Walker cat;
+        cat.frame(0);
+        EXPECT_EQ(cat.frame(100, c.hop), hop(c.pose)) << c.hop.phase;
+    }
+    // Some other number of poses spreads them over the time in the air.
+    EXPECT_EQ(motion::hop_pose(3, {0.1, 100}), 0);
+    EXPECT_EQ(motion::hop_pose(3, {0.5, 100}), 1);
+    EXPECT_EQ(motion::hop_pose(3, {0.99, 100}), 2);
+
     Walker cat;
     cat.frame(0);
-    cat.frame(600);
-    const FrameChoice before = cat.frame(600);
-    EXPECT_EQ(cat.frame(600, 40), AIR);
-    EXPECT_EQ(cat.frame(600, 0), run(before.step + 2));
+    cat.frame(1000);
+    std::set<int> shown;
+    for (double phase = 0.01; phase < 1; phase += 0.02) shown.insert(cat.frame(1000, {phase, 100}).step);
+    EXPECT_EQ(shown.size(), 5u);  // a high hop shows five of the six
+    EXPECT_EQ(cat.frame(1000), run(2));
     // The landing dip is on the ground.
-    EXPECT_EQ(cat.frame(600, -3).kind, FrameKind::Run);
+    EXPECT_EQ(cat.frame(1000, {1.05, 100}).kind, FrameKind::Run);
 }
 
 TEST(Gait, CatsWithFewerPictures) {
@@ -214,26 +282,30 @@ TEST(Gait, CatsWithFewerPictures) {
         std::string name;
         CatFrames frames;
         double speed;
-        double lift;
+        HopMoment hop;
         FrameChoice expected;  // after three frames at that speed from a standing start
     };
-    for (const Case& c : {Case{"walk_only_walks_at_a_dash", {12, 0, true}, 1500, 0, walk(3)},
-                          Case{"eight_steps_stand_at_step_two", {8, 0, false}, 0, 0, STILL},
-                          Case{"eight_steps_set_off_from_step_two", {8, 0, false}, 100, 0, walk(2)},
-                          Case{"no_air_pose_keeps_stepping_in_the_air", {8, 0, false}, 100, 50, walk(2)},
-                          Case{"nothing_but_the_still", {0, 0, false}, 900, 0, STILL},
-                          Case{"no_walk_no_run", {0, 11, false}, 900, 0, STILL},
-                          Case{"air_pose_alone_in_the_air", {0, 0, true}, 900, 50, AIR},
-                          Case{"other_run_enters_in_step", {8, 6, false}, 900, 0, run(0)}}) {
+    const HopMoment up{0.5, 50};
+    for (const Case& c : {Case{"walk_only_walks_at_a_dash", {12, 0, 0, true}, 1500, {}, walk(3)},
+                          Case{"eight_steps_stand_at_step_two", {8, 0, 0, false}, 0, {}, STILL},
+                          Case{"eight_steps_set_off_from_step_two", {8, 0, 0, false}, 100, {}, walk(2)},
+                          Case{"no_air_pose_keeps_stepping_in_the_air", {8, 0, 0, false}, 100, up, walk(2)},
+                          Case{"nothing_but_the_still", {0, 0, 0, false}, 900, {}, STILL},
+                          Case{"no_walk_no_run", {0, 11, 0, false}, 900, {}, STILL},
+                          Case{"air_pose_alone_in_the_air", {0, 0, 0, true}, 900, up, AIR},
+                          Case{"air_pose_without_hop_poses", {12, 12, 0, true}, 900, up, AIR},
+                          Case{"hop_poses_before_the_air_pose", {12, 12, 6, true}, 900, up, hop(2)},
+                          Case{"hop_poses_alone", {0, 0, 6, false}, 900, up, hop(2)},
+                          Case{"other_run_enters_in_step", {8, 6, 0, false}, 900, {}, run(1)}}) {
         Walker cat(c.frames);
         cat.frame(0);
-        cat.frame(c.speed, c.lift, FRAME / 1000);
-        cat.frame(c.speed, c.lift, FRAME / 1000);
-        EXPECT_EQ(cat.frame(c.speed, c.lift, FRAME / 1000), c.expected) << c.name;
+        cat.frame(c.speed, c.hop, FRAME / 1000);
+        cat.frame(c.speed, c.hop, FRAME / 1000);
+        EXPECT_EQ(cat.frame(c.speed, c.hop, FRAME / 1000), c.expected) << c.name;
     }
     // A picture without width has no stride.
     Gait flat(SHIPPED, 0);
-    EXPECT_EQ(flat.next(10, 500, 0, 0), STILL);
+    EXPECT_EQ(flat.next(10, 500, 0, ON_THE_GROUND), STILL);
 }
 
 }  // namespace

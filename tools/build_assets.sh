@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Rebuilds every file in assets/ from assets/sources/*.svg (with tools/cat_frames.py for the walk
-# and run cycles and tools/make_icns.py for the macOS icon) and tools/synth_meows.py, and checks the meows'
+# and run cycles and the hop, and tools/make_icns.py for the macOS icon) and tools/synth_meows.py, and checks the meows'
 # loudness, pitch, length and air with tools/meow_report.py (fails when one is out of bounds).
 # Debian 12 packages: librsvg2-bin (rsvg-convert), imagemagick (identify), ffmpeg (ffmpeg, ffprobe), python3.
 # Safe to run again: outputs are overwritten, and the same sources give the same bytes.
@@ -90,7 +90,8 @@ for name in "${cats[@]}"; do
     made["$out"]=1
 
     # Beside it, where the listing of pictures does not look: the picture at twice the size, its
-    # walk cycle, its run and its pose for the air (tools/cat_frames.py), each also at twice the size.
+    # walk cycle, its run and its hop (tools/cat_frames.py), each also at twice the size, and where
+    # each picture has the paws (paws.tsv, which the tests measure the walk by).
     frames="$assets/cat$n"
     rm -rf -- "$frames"
     mkdir -p "$frames"
@@ -104,9 +105,10 @@ for name in "${cats[@]}"; do
         render_pair "$svg" "$frame" "$size"
         check_edges "$frame" "$out"
     done
+    cp "$work/$name/paws.tsv" "$frames/paws.tsv"
     echo "  ${frames#"$root"/}/  $(find "$frames" -name 'walk-*@2x.png' | wc -l) walk steps," \
-        "$(find "$frames" -name 'run-*@2x.png' | wc -l) run poses and air.png," \
-        "each with its @2x copy, and still@2x.png"
+        "$(find "$frames" -name 'run-*@2x.png' | wc -l) run poses and $(find "$frames" -name 'hop-*@2x.png' | wc -l) hop poses," \
+        "each with its @2x copy, still@2x.png and paws.tsv"
 done
 for old in "$assets"/cat[0-9]*.png; do
     [[ -e "$old" && -z "${made[$old]:-}" ]] || continue

@@ -64,7 +64,7 @@ english_entry=$share/applications/io.github.purrl.Purrl.English.desktop
 metainfo=$share/metainfo/io.github.purrl.Purrl.metainfo.xml
 for file in usr/bin/purrl usr/bin/purrl_en usr/share/purrl/assets/purrl-icon.png usr/share/purrl/assets/cat1.png \
     usr/share/doc/purrl/copyright \
-    usr/share/purrl/assets/cat1/walk-0.png usr/share/purrl/assets/cat1/walk-0@2x.png usr/share/purrl/assets/cat1/air.png \
+    usr/share/purrl/assets/cat1/walk-0.png usr/share/purrl/assets/cat1/walk-0@2x.png usr/share/purrl/assets/cat1/hop-0.png \
     usr/share/purrl/assets/cat1/still@2x.png; do
     check "the package holds $file" [ -f "$root/$file" ]
 done
