@@ -26,6 +26,7 @@
 #include "platform/qt/qt_request_listener.h"
 #include "platform/qt/qt_session.h"
 #include "platform/qt/qt_settings_store.h"
+#include "platform/settings/store_worker.h"
 #include "platform/qt/qt_screen_image.h"
 #include "platform/qt/qt_status_item.h"
 #include "platform/qt/qt_timers.h"
@@ -48,6 +49,12 @@ public:
     QtPlatform(int& argc, char** argv, const std::filesystem::path& settings_file)
         : application_(argc, argv),
           settings_(settings_file),
+          store_worker_([this](const std::string& key, double value) { return settings_.store(key, value); },
+                        [](std::function<void()> work) {
+                            QMetaObject::invokeMethod(
+                                QCoreApplication::instance(), [work = std::move(work)] { deliver(work); },
+                                Qt::QueuedConnection);
+                        }),
           key_window_(std::make_shared<QPointer<QWidget>>()) {
         // The settings window's close button only hides it; the program ends by its menu.
         QApplication::setQuitOnLastWindowClosed(false);
@@ -80,6 +87,8 @@ public:
     void terminate() override {
         // Takes its socket file away. Not destroyed: this may run inside one of its own callbacks.
         if (requests_) requests_->stop();
+        // The last volume the user chose is written before the end, never cut off half way.
+        store_worker_.finish();
         std::fflush(nullptr);
         // At once: unwinding the event loop and tearing Qt down could stall on the audio threads.
         std::_Exit(EXIT_SUCCESS);
@@ -141,8 +150,8 @@ public:
 
     bool has_default(const std::string& key) override { return settings_.contains(key); }
     double double_for_key(const std::string& key) override { return settings_.number(key); }
-    std::optional<StoreFailure> set_double(const std::string& key, double value) override {
-        return settings_.store(key, value);
+    void set_double(const std::string& key, double value, StoreDone done) override {
+        store_worker_.store(key, value, std::move(done));
     }
     std::optional<std::string> defaults_problem() override { return settings_.problem(); }
 
@@ -174,6 +183,8 @@ private:
     // Declared first, destroyed last: everything below needs the application.
     QApplication application_;
     SettingsStore settings_;
+    // Writes the settings off the event loop; reads stay on it, as they happen only at launch.
+    StoreWorker store_worker_;
     KeyWindow key_window_;
     DesktopEvents events_;
     TimerRegistry timers_;
