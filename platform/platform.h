@@ -290,11 +290,11 @@ public:
     virtual std::optional<std::string> url_with_string(const std::string& text) = 0;
     virtual bool open_url(const std::string& url) = 0;
 
-    // What a second start of the program asks of this one, on a socket at the first of `sockets` that
-    // can hold it (request_channel.h).
+    // What a second start of the program asks of this one, on a socket at each of `sockets` that can
+    // hold one (request_channel.h).
     struct RequestPlace {
-        std::filesystem::path socket;  // where it listens; empty when nowhere
-        std::string problem;           // why not, naming each folder; or why it passed the first ones over
+        std::filesystem::path socket;  // the first place it listens at; empty when nowhere
+        std::string problem;           // each place it cannot listen at and why, naming its folder
     };
     virtual RequestPlace listen_for_requests(const std::vector<std::filesystem::path>& sockets,
                                              std::function<void(Request)> handler) = 0;
