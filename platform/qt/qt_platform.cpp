@@ -30,6 +30,7 @@
 #include "platform/qt/qt_screen_image.h"
 #include "platform/qt/qt_status_item.h"
 #include "platform/qt/qt_timers.h"
+#include "platform/qt/qt_user_environment.h"
 #include "platform/qt/qt_views.h"
 #include "platform/qt/qt_window.h"
 #include "platform/process/termination_signals.h"
@@ -162,7 +163,9 @@ public:
     }
 
     bool open_url(const std::string& url) override {
-        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+        // The program that opens it is the user's: it gets the user's environment.
+        return with_user_environment(
+            [&] { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode)); });
     }
 
     RequestPlace listen_for_requests(const std::vector<std::filesystem::path>& sockets,
@@ -236,7 +239,7 @@ std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv, const std::st
     if (choice.overlay_without_x) report(Notice::OverlayNeedsXwayland);
     // Without a session bus, libdbus (asked by Qt itself) would start one through the X display
     // that outlives us. No bus is a normal state here; keep it that way.
-    if (!qt::session_bus_configured()) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    if (!qt::session_bus_configured()) qt::set_for_this_program("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     // X11 takes the window class from the application's name, Wayland and startup notification
     // take the launcher from the desktop file name. Both are read when the first window is made.
     QCoreApplication::setApplicationName(QString::fromStdString(window_class));
