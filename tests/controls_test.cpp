@@ -718,6 +718,33 @@ TEST_F(ControlsTest, ADragIsStoredAFewTimesASecondAndWhereItEnds) {
     }
 }
 
+// A slow disk holds nothing up: the volume applies at once, what the store found is told when the
+// disk is done, and quitting finishes the store under way.
+TEST_F(ControlsTest, ASlowDiskHoldsNothingUpAndQuitFinishesTheStore) {
+    const StoreFailure full{"/home/u/.config/Purrl/Purrl.conf", true};
+    purrl._make_settings_window();
+    purrl.audio_player = desktop.make_audio_player("meow.m4a");
+    const auto player = desktop.live_players().front();
+    desktop.hold_stores = true;
+    desktop.store_failure = full;
+    slider()->drag_to(0.3);
+    EXPECT_EQ(player->volume(), 0.3);
+    EXPECT_EQ(desktop.defaults.count(VOLUME_DEFAULTS_KEY), 0u);
+    EXPECT_EQ(log_lines().size(), 0u) << "nothing is known yet";
+    desktop.finish_stores();
+    EXPECT_EQ(count_lines("ERROR 음량을 저장하지 못했습니다. 디스크에 남은 공간이 없습니다: " + full.problem), 1);
+
+    desktop.store_failure.reset();
+    desktop.advance(1.0);
+    slider()->hold_at(0.4);
+    slider()->hold_at(0.45);  // within the gap: waits for its turn
+    EXPECT_EQ(desktop.defaults.count(VOLUME_DEFAULTS_KEY), 0u);
+    purrl.quitApp();
+    EXPECT_TRUE(desktop.terminated);
+    EXPECT_EQ(std::get<double>(desktop.defaults[VOLUME_DEFAULTS_KEY]), 0.45);
+    EXPECT_EQ(count_lines("INFO 음량을 다시 저장할 수 있게 되었습니다"), 1);
+}
+
 // A store that cannot be used at all (no folder for it, or something other than a file in its
 // place) is told once at launch; the volume still works for the run.
 TEST_F(ControlsTest, AStoreThatCannotBeUsedIsToldOnceAtLaunch) {
