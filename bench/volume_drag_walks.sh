@@ -29,13 +29,36 @@ wait_for_volume 'v == 0.5' 10 || { echo "the volume was not stored" >&2; exit 1;
 card_point 118 77 166 22
 knob_x=$POINT_X knob_y=$POINT_Y
 
-# One xdotool for the whole drag: press on the knob, sweep 40 px either side, let go.
+# Counts the stores: one line for each file renamed over the settings file (inotify, IN_MOVED_TO).
+stores="$scratch/stores"
+: >"$stores"
+python3 - "$HOME/.config/Purrl" "$stores" <<'PY' &
+import ctypes, os, struct, sys
+libc = ctypes.CDLL(None, use_errno=True)
+fd = libc.inotify_init()
+libc.inotify_add_watch(fd, sys.argv[1].encode(), 0x80)  # IN_MOVED_TO
+with open(sys.argv[2], "a", buffering=1) as out:
+    while True:
+        data = os.read(fd, 65536)
+        at = 0
+        while at < len(data):
+            _, _, _, size = struct.unpack_from("iIII", data, at)
+            name = data[at + 16:at + 16 + size].rstrip(b"\0")
+            at += 16 + size
+            if name == b"Purrl.conf":
+                out.write("stored\n")
+PY
+remember $!
+sleep 0.5
+
+# One xdotool for the whole drag: press on the knob, sweep 40 px either side, let go back in the
+# middle, so that the next drag finds the knob there (a press beside it would page the slider).
 drag_commands() {
     local moves=$1 commands=(mousemove "$knob_x" "$knob_y" sleep 0.1 mousedown 1)
     for ((m = 0; m < moves; m++)); do
         commands+=(mousemove "$((knob_x + (m % 20 < 10 ? m % 10 : 10 - m % 10) * 8 - 40))" "$knob_y" sleep 0.02)
     done
-    commands+=(mouseup 1)
+    commands+=(mousemove "$knob_x" "$knob_y" sleep 0.1 mouseup 1)
     printf '%s\n' "${commands[@]}"
 }
 mapfile -t drag < <(drag_commands 300)
@@ -46,19 +69,18 @@ for ((round = 1; round <= rounds; round++)); do
     for kind in still drag; do
         walk=$((walk + 1))
         bring_walk "$walk"
-        stores_before=$(stat -c %Y.%i "$HOME/.config/Purrl/Purrl.conf")
+        stores_before=$(lines_in "$stores")
         if [ "$kind" = drag ]; then
             xdotool "${drag[@]}"
         fi
         wait_for_count "$SCHEDULED" "$walk" 30 || { echo "walk $walk did not end" >&2; exit 1; }
-        stores_after=$(stat -c %Y.%i "$HOME/.config/Purrl/Purrl.conf")
-        replaced=$([ "$stores_before" = "$stores_after" ] && echo no || echo yes)
-        echo "$walk $kind $replaced $(stored_volume)" >>"$scratch/walks"
+        sleep 0.5  # the store at the drag's end
+        echo "$walk $kind $(($(lines_in "$stores") - stores_before)) $(stored_volume)" >>"$scratch/walks"
     done
 done
 
 echo "Frames per walk with and without a volume drag, $rounds rounds on one display ($(run_mode))"
-echo "| walk | slider | settings file replaced | volume after | frames | seconds |"
+echo "| walk | slider | stores | volume after | frames | seconds |"
 echo "|---|---|---|---|---|---|"
 # The frame trace has one line per walk, the uncounted first one included.
 awk 'NR == FNR { kind[$1] = $2; replaced[$1] = $3; volume[$1] = $4; next }
