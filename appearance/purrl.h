@@ -89,7 +89,11 @@ public:
     void toggleDonationAddress();
     void changeVolume();
     void changeVolumeText();
-    void _set_sound_volume(double value);
+    // `settled`: the value the user ends on (a drag let go, a typed number), stored at once; the
+    // steps of a drag are stored a few times a second, the latest each time.
+    void _set_sound_volume(double value, bool settled);
+    void _store_volume(bool settled);
+    void _store_volume_now();
     void _note_volume_store(const std::optional<platform::StoreFailure>& failure);
     static bool _login_item_enabled();
     static std::vector<std::string> _login_program_arguments();
@@ -149,6 +153,10 @@ public:
     double sound_volume = 0.7;
     // The last failure to store the volume that was logged, until a store works again.
     std::optional<platform::StoreFailure> volume_store_failure;
+    // When the volume was last given to the store (monotonic), and the timer that stores the
+    // latest drag step once enough time has passed since.
+    double volume_stored_at = -1e300;
+    platform::TimerRef volume_store_timer;
 
     // ---- state: controls
     platform::StatusItemRef status_item;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Kills a process that is storing the volume (bench/settings_saver.cpp, the program's own store) with
+# Kills a process that is storing the volume as a drag does (bench/settings_saver.cpp: the program's own
+# store, written on its own thread) with
 # SIGKILL at a random moment, many times over, and after each kill looks at what is left: the
 # settings file must read whole with a volume in [0, 1], and the next start must store at once,
 # whatever lock the killed one left.

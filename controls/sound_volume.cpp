@@ -20,12 +20,33 @@ double read_stored_volume(platform::Platform& platform) {
     return clamp_volume(platform.double_for_key(VOLUME_DEFAULTS_KEY));
 }
 
-void Purrl::_set_sound_volume(double value) {
+void Purrl::_set_sound_volume(double value, bool settled) {
     sound_volume = clamp_volume(value);
-    // Stored unrounded and at every call, also when nothing changed.
-    _note_volume_store(platform_.set_double(VOLUME_DEFAULTS_KEY, sound_volume));
     // A paused player gets it too, so the next sound it makes is at the new volume.
     if (audio_player) audio_player->set_volume(sound_volume);
+    _store_volume(settled);
+}
+
+void Purrl::_store_volume(bool settled) {
+    // A drag moves the volume at every frame; the file needs only where it is now and then, and
+    // where it ended. Stored unrounded, also when nothing changed.
+    const double now = platform_.monotonic_now();
+    if (settled || now - volume_stored_at >= VOLUME_STORE_GAP) {
+        _cancel(volume_store_timer);
+        _store_volume_now();
+        return;
+    }
+    if (volume_store_timer) return;  // it stores the volume of the moment it fires
+    volume_store_timer = platform_.schedule_timer(volume_stored_at + VOLUME_STORE_GAP - now, false, [this] {
+        volume_store_timer.reset();
+        _store_volume_now();
+    });
+}
+
+void Purrl::_store_volume_now() {
+    volume_stored_at = platform_.monotonic_now();
+    platform_.set_double(VOLUME_DEFAULTS_KEY, sound_volume,
+                         [this](const std::optional<platform::StoreFailure>& failure) { _note_volume_store(failure); });
 }
 
 void Purrl::_note_volume_store(const std::optional<platform::StoreFailure>& failure) {
@@ -48,14 +69,14 @@ void Purrl::_note_volume_store(const std::optional<platform::StoreFailure>& fail
 }
 
 void Purrl::changeVolume() {
-    _set_sound_volume(volume_slider->double_value());
+    _set_sound_volume(volume_slider->double_value(), !volume_slider->is_held());
     volume_value_field->set_string_value(volume_percent_text(sound_volume));
 }
 
 void Purrl::changeVolumeText() {
     const auto percent = read_volume_number(clean_volume_text(volume_value_field->string_value()));
     // Text that does not read keeps the volume exactly; going through × 100 ÷ 100 could move it by a bit.
-    _set_sound_volume(percent ? *percent / 100.0 : sound_volume);
+    _set_sound_volume(percent ? *percent / 100.0 : sound_volume, true);
     volume_slider->set_double_value(sound_volume);
     volume_value_field->set_string_value(volume_percent_text(sound_volume));
 }

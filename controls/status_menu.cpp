@@ -39,6 +39,13 @@ void Purrl::toggleSound() {
     if (!sounds_enabled && audio_player) audio_player->pause();
 }
 
-void Purrl::quitApp() { platform_.terminate(); }
+void Purrl::quitApp() {
+    // A drag step still waiting for its turn is where the user left the volume.
+    if (volume_store_timer) {
+        _cancel(volume_store_timer);
+        _store_volume_now();
+    }
+    platform_.terminate();
+}
 
 }  // namespace purrl

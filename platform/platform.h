@@ -26,6 +26,8 @@ struct StoreFailure {
     bool no_space = false;
     bool operator==(const StoreFailure&) const = default;
 };
+// What a store found: why the value was not kept, or nothing when it was.
+using StoreDone = std::function<void(const std::optional<StoreFailure>&)>;
 
 // ---------------------------------------------------------------- timers
 
@@ -133,6 +135,8 @@ public:
     virtual void set_double_value(double value) = 0;  // sends no action
     virtual double double_value() const = 0;
     virtual void set_continuous(bool continuous) = 0;
+    // Whether the user still holds the knob in a drag; the action comes once more when it is let go.
+    virtual bool is_held() const = 0;
     virtual void set_action(Action action) = 0;
 };
 
@@ -272,9 +276,12 @@ public:
     // User defaults: the program's own stored preferences.
     virtual bool has_default(const std::string& key) = 0;
     virtual double double_for_key(const std::string& key) = 0;  // 0 when the stored value is not a number
-    // Stores at once, never waiting on another program; when the store fails, says why and the
-    // value is not kept.
-    virtual std::optional<StoreFailure> set_double(const std::string& key, double value) = 0;
+    // Keeps the value without the event loop waiting on the disk or on another program. `done` is
+    // called on the main thread with what the store found, once it is known (before this returns
+    // where storing is cheap, later where it is not); a value overtaken by a later one
+    // for the same key before it was written may be dropped, `done` with it. terminate() finishes
+    // the stores under way before the process ends.
+    virtual void set_double(const std::string& key, double value, StoreDone done) = 0;
     // Why the stored preferences can be neither read nor kept beyond this run, or nothing when they
     // can; asked once at launch. A desktop whose own system keeps them has nothing to say.
     virtual std::optional<std::string> defaults_problem() { return std::nullopt; }
@@ -283,11 +290,11 @@ public:
     virtual std::optional<std::string> url_with_string(const std::string& text) = 0;
     virtual bool open_url(const std::string& url) = 0;
 
-    // What a second start of the program asks of this one, on a socket at the first of `sockets` that
-    // can hold it (request_channel.h).
+    // What a second start of the program asks of this one, on a socket at each of `sockets` that can
+    // hold one (request_channel.h).
     struct RequestPlace {
-        std::filesystem::path socket;  // where it listens; empty when nowhere
-        std::string problem;           // why not, naming each folder; or why it passed the first ones over
+        std::filesystem::path socket;  // the first place it listens at; empty when nowhere
+        std::string problem;           // each place it cannot listen at and why, naming its folder
     };
     virtual RequestPlace listen_for_requests(const std::vector<std::filesystem::path>& sockets,
                                              std::function<void(Request)> handler) = 0;

@@ -54,6 +54,24 @@ std::uintmax_t size_of(int fd) {
     return ::fstat(fd, &about) == 0 ? static_cast<std::uintmax_t>(about.st_size) : 0;
 }
 
+// Whether the log's path still names the file we write: another Purrl writing the same log (one
+// with another lock) may have moved it aside. A path that names nothing now is not ours either.
+bool path_names_our_file() {
+    struct stat ours {}, named {};
+    if (::fstat(log_fd, &ours) != 0) return true;  // nothing better to write to
+    if (::lstat(log_path.c_str(), &named) != 0) return false;
+    return ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
+}
+
+// Goes on in the file the path names now, so that records land in the log and a rotation of ours
+// never moves aside a file another writer began.
+void follow_path() {
+    const files::Opened now = open_log_file(log_path);
+    if (now.fd < 0) return;  // kept on the file we have: a record there is better than none
+    ::close(log_fd);
+    log_fd = now.fd;
+}
+
 // The full log becomes the older one and a new one begins. When that cannot be done, the log starts
 // over in place: losing old records is better than filling the disk.
 void move_aside() {
@@ -110,6 +128,11 @@ void write(Level level, const std::string& message) {
     std::timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const std::string record = format_record(now, level, message);
+    // A few records a minute: looking each time costs nothing, and a record written into a file
+    // another writer moved aside would be lost at its next rotation.
+    if (!path_names_our_file()) follow_path();
+    // Its size as it is, whoever else appends to it.
+    log_size = size_of(log_fd);
     if (log_size > 0 && log_size + record.size() > LIMIT_BYTES) move_aside();
     write_all(log_fd, record);
     log_size += record.size();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -18,8 +19,8 @@ namespace {
 
 }  // namespace
 
-std::optional<int> acquire_single_instance_lock(const std::filesystem::path& lock_directory,
-                                                const std::filesystem::path& lock_path) {
+std::optional<InstanceLock> acquire_single_instance_lock(const std::filesystem::path& lock_directory,
+                                                         const std::filesystem::path& lock_path) {
     std::filesystem::create_directories(lock_directory);
 
     // Read and append, never truncate on open: a second process must leave the holder's pid alone.
@@ -37,13 +38,26 @@ std::optional<int> acquire_single_instance_lock(const std::filesystem::path& loc
         fail("cannot lock " + lock_path.string());
     }
 
-    if (::ftruncate(fd, 0) != 0) fail("cannot truncate lock file " + lock_path.string());
-    const std::string pid = std::to_string(::getpid());
-    if (::write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size())) {
-        fail("cannot write lock file " + lock_path.string());
+    InstanceLock held{fd, std::nullopt};
+    const auto not_written = [&](const char* step) {
+        held.pid_not_written = "cannot " + std::string(step) + " the pid in the lock file " + lock_path.string() + ": " +
+                               std::strerror(errno);
+    };
+    if (::ftruncate(fd, 0) != 0) {
+        not_written("clear");
+        return held;
     }
-    if (::fsync(fd) != 0 && errno != EINVAL) fail("cannot flush lock file " + lock_path.string());
-    return fd;
+    const std::string pid = std::to_string(::getpid());
+    const ssize_t written = ::write(fd, pid.data(), pid.size());
+    if (written != static_cast<ssize_t>(pid.size())) {
+        if (written >= 0) errno = ENOSPC;  // a short write: the disk filled on the way
+        not_written("write");
+        // No half pid: a reader would take it for another process.
+        if (::ftruncate(fd, 0) != 0) {}
+        return held;
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL) not_written("flush");
+    return held;
 }
 
 }  // namespace purrl

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "appearance/purrl.h"
 #include "platform/process/callback_guard.h"
@@ -57,6 +58,22 @@ int hand_over(platform::Request request) {
     if (!outcome.failure) return EXIT_SUCCESS;
     std::fprintf(stderr, "purrl: %s\n", why_not_handed_over(outcome).c_str());
     return EXIT_FAILURE;
+}
+
+// A Purrl that keeps its lock elsewhere (started with another XDG_DATA_HOME) but answers where this
+// one would listen runs for this account already: a second one would take its socket and share its
+// log. The request goes to that one, as to any running Purrl.
+std::optional<int> hand_over_to_another_lock(platform::Request request) {
+    const auto sockets = platform::request_socket_paths(constants().LOCK_DIRECTORY);
+    const auto running = platform::running_listener(sockets);
+    if (!running) return std::nullopt;
+    std::fprintf(stderr, "purrl: %s\n",
+                 log::format(ui_text("다른 잠금 파일을 쓰는 Purrl이 이미 %s에서 요청을 받고 있어 이 실행은 요청만 넘기고 끝남",
+                                     "A Purrl with another lock file already takes requests at %s: this start hands the "
+                                     "request to it and goes no further"),
+                             running->c_str())
+                     .c_str());
+    return hand_over(request);
 }
 
 int fail_before_log(const char* what) {
@@ -152,20 +169,32 @@ int start(int argc, const char* const* argv, const PlatformFactory& make_platfor
         return EXIT_SUCCESS;
     }
 
+    std::optional<std::string> pid_not_written;
     try {
         const auto lock = acquire_single_instance_lock(constants().LOCK_DIRECTORY, constants().LOCK_PATH);
         if (!lock) return hand_over(command.request);
-        instance_lock = *lock;
+        instance_lock = lock->fd;
+        pid_not_written = lock->pid_not_written;
     } catch (const std::exception& failure) {
         return fail_before_log(failure.what());
     }
-    // Asked to end a Purrl when none runs: there is nothing to start.
+    // Asked to end a Purrl when none holds this lock: there is nothing to start, nor one of another
+    // lock to end.
     if (command.request_named && command.request == platform::Request::Quit) return EXIT_SUCCESS;
+    if (const auto handed = hand_over_to_another_lock(command.request)) return *handed;
 
     try {
         configure_logging();
     } catch (const std::exception& failure) {
         return fail_before_log(failure.what());
+    }
+    if (pid_not_written) {
+        // The lock holds all the same; the log may be on the same full disk, so the terminal hears it too.
+        const std::string text = log::format(
+            ui_text("잠금은 잡았지만 쓰지 못함: %s", "The lock is held, but not everything could be written: %s"),
+            pid_not_written->c_str());
+        std::fprintf(stderr, "purrl: %s\n", text.c_str());
+        log::warning(text);
     }
 
     // From here on a failure that nothing catches reaches log_unhandled_exception.

@@ -693,6 +693,101 @@ TEST_F(ControlsTest, EveryDragStepReachesThePausedPlayerAndTheStore) {
     EXPECT_EQ(log_lines().size(), 0u);  // nothing about the volume is logged
 }
 
+// A drag moves the volume at every frame, and the player hears each step; the file hears of it a
+// few times a second, the value of that moment each time, and of where the drag ends at once: let
+// go, or at the program's end. Held still, the latest value follows within the gap.
+TEST_F(ControlsTest, ADragIsStoredAFewTimesASecondAndWhereItEnds) {
+    enum class End { LetGo, HeldStill, Quit };
+    struct Case {
+        std::string name;
+        double step_seconds;
+        int steps;
+        End end;
+    };
+    const std::vector<Case> cases = {
+        {"a drag at sixty steps a second, let go", 1.0 / 60, 90, End::LetGo},
+        {"the same, held still at the end", 1.0 / 60, 90, End::HeldStill},
+        {"the same, the program quit while it is held", 1.0 / 60, 50, End::Quit},
+        {"steps further apart than the gap", 0.4, 5, End::LetGo},
+        {"a short drag inside one gap, held still", 1.0 / 60, 5, End::HeldStill},
+        {"a short drag inside one gap, quit", 1.0 / 60, 5, End::Quit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform d;
+        Purrl p(d, random);
+        p._make_settings_window();
+        p.audio_player = d.make_audio_player("meow.m4a");
+        const auto player = d.live_players().front();
+        const auto s = std::dynamic_pointer_cast<FakeSlider>(p.volume_slider);
+        d.advance(1.0);
+        std::vector<std::pair<double, double>> held;  // (time, value) of each step
+        for (int i = 0; i < c.steps; ++i) {
+            const double value = 0.2 + 0.005 * i;
+            held.emplace_back(d.loop_clock, value);
+            s->hold_at(value);
+            EXPECT_EQ(player->volume(), value);
+            d.advance(c.step_seconds);
+        }
+        const double last = held.back().second;
+        const double ended_at = d.loop_clock;
+        if (c.end == End::LetGo) s->let_go();
+        if (c.end == End::Quit) p.quitApp();
+        d.advance(2.0);
+
+        ASSERT_FALSE(d.stores.empty());
+        EXPECT_EQ(d.stores.back().value, last);
+        EXPECT_EQ(std::get<double>(d.defaults[VOLUME_DEFAULTS_KEY]), last);
+        EXPECT_EQ(d.terminated, c.end == End::Quit);
+        if (c.end == End::HeldStill) {
+            EXPECT_LE(d.stores.back().at, held.back().first + VOLUME_STORE_GAP + 1e-9);
+        } else {
+            EXPECT_EQ(d.stores.back().at, ended_at);  // at once
+        }
+        const std::size_t during_drag = d.stores.size() - (c.end == End::HeldStill ? 0 : 1);
+        const double drag_seconds = held.back().first - held.front().first;
+        EXPECT_LE(during_drag, static_cast<std::size_t>(drag_seconds / VOLUME_STORE_GAP) + 2);
+        for (std::size_t i = 0; i < d.stores.size(); ++i) {
+            SCOPED_TRACE("store " + std::to_string(i));
+            // The value the knob stood at then, not an older one.
+            double then = held.front().second;
+            for (const auto& [at, value] : held)
+                if (at <= d.stores[i].at) then = value;
+            EXPECT_EQ(d.stores[i].value, then);
+            if (i > 0 && i < during_drag) {
+                EXPECT_GE(d.stores[i].at - d.stores[i - 1].at, VOLUME_STORE_GAP - 1e-9);
+            }
+        }
+    }
+}
+
+// A slow disk holds nothing up: the volume applies at once, what the store found is told when the
+// disk is done, and quitting finishes the store under way.
+TEST_F(ControlsTest, ASlowDiskHoldsNothingUpAndQuitFinishesTheStore) {
+    const StoreFailure full{"/home/u/.config/Purrl/Purrl.conf", true};
+    purrl._make_settings_window();
+    purrl.audio_player = desktop.make_audio_player("meow.m4a");
+    const auto player = desktop.live_players().front();
+    desktop.hold_stores = true;
+    desktop.store_failure = full;
+    slider()->drag_to(0.3);
+    EXPECT_EQ(player->volume(), 0.3);
+    EXPECT_EQ(desktop.defaults.count(VOLUME_DEFAULTS_KEY), 0u);
+    EXPECT_EQ(log_lines().size(), 0u) << "nothing is known yet";
+    desktop.finish_stores();
+    EXPECT_EQ(count_lines("ERROR 음량을 저장하지 못했습니다. 디스크에 남은 공간이 없습니다: " + full.problem), 1);
+
+    desktop.store_failure.reset();
+    desktop.advance(1.0);
+    slider()->hold_at(0.4);
+    slider()->hold_at(0.45);  // within the gap: waits for its turn
+    EXPECT_EQ(desktop.defaults.count(VOLUME_DEFAULTS_KEY), 0u);
+    purrl.quitApp();
+    EXPECT_TRUE(desktop.terminated);
+    EXPECT_EQ(std::get<double>(desktop.defaults[VOLUME_DEFAULTS_KEY]), 0.45);
+    EXPECT_EQ(count_lines("INFO 음량을 다시 저장할 수 있게 되었습니다"), 1);
+}
+
 // A store that cannot be used at all (no folder for it, or something other than a file in its
 // place) is told once at launch; the volume still works for the run.
 TEST_F(ControlsTest, AStoreThatCannotBeUsedIsToldOnceAtLaunch) {

@@ -93,12 +93,12 @@ TEST(RequestChannel, OnlyTheKnownLinesAreRequests) {
     }
 }
 
-TEST(RequestChannel, TheSocketLivesInTheSessionsRuntimeFolderElseInTheUsersOwnFiles) {
+TEST(RequestChannel, TheSocketLivesBesideTheLockAndInTheSessionsRuntimeFolder) {
     using Places = std::vector<std::filesystem::path>;
     {
         ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/user/1000");
         EXPECT_EQ(platform::request_socket_paths("/home/a/.local/share/Purrl"),
-                  (Places{"/run/user/1000/purrl/requests", "/home/a/.local/share/Purrl/run/requests"}));
+                  (Places{"/home/a/.local/share/Purrl/run/requests", "/run/user/1000/purrl/requests"}));
     }
     // Never a shared folder such as /tmp, where another account could make the folder first.
     ScopedEnv relative("XDG_RUNTIME_DIR", "run");
@@ -130,7 +130,7 @@ public:
         std::lock_guard hold(mutex_);
         return carried_out_;
     }
-    platform::Listening listening() {
+    platform::ListeningPlaces listening() {
         std::lock_guard hold(mutex_);
         return listening_;
     }
@@ -138,22 +138,28 @@ public:
 private:
     void serve(const std::vector<std::filesystem::path>& sockets, Manner manner, std::chrono::milliseconds delay) {
         std::this_thread::sleep_for(delay);
-        const auto listening = platform::listen_for_requests(sockets);
+        const auto places = platform::listen_for_requests(sockets);
         {
             std::lock_guard hold(mutex_);
-            listening_ = listening;
+            listening_ = places;
         }
-        ASSERT_GE(listening.fd, 0) << listening.problem;
+        ASSERT_FALSE(places.sockets.empty()) << places.problem;
+        std::vector<pollfd> ready;
+        for (const auto& listening : places.sockets) ready.push_back({listening.fd, POLLIN, 0});
         while (!stop_) {
-            pollfd ready{listening.fd, POLLIN, 0};
-            if (::poll(&ready, 1, 20) != 1) continue;
-            const int client = platform::accept_request_client(listening.fd);
-            if (client < 0) continue;
-            if (manner == Manner::Answers) take(client);
-            ::close(client);
+            if (::poll(ready.data(), ready.size(), 20) < 1) continue;
+            for (const pollfd& place : ready) {
+                if (!(place.revents & POLLIN)) continue;
+                const int client = platform::accept_request_client(place.fd);
+                if (client < 0) continue;
+                if (manner == Manner::Answers) take(client);
+                ::close(client);
+            }
         }
-        platform::remove_socket(listening);
-        ::close(listening.fd);
+        for (const auto& listening : places.sockets) {
+            platform::remove_socket(listening);
+            ::close(listening.fd);
+        }
     }
 
     void take(int client) {
@@ -177,7 +183,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<Request> carried_out_;
-    platform::Listening listening_;
+    platform::ListeningPlaces listening_;
     std::thread thread_;
 };
 
@@ -252,7 +258,8 @@ TEST(RequestChannel, BothEndsMeetInTheUsersOwnFolderWhenTheRuntimeFolderCannotHo
             EXPECT_FALSE(sent.failure) << sent.detail;
             const auto listening = listener.listening();
             EXPECT_EQ(listener.carried_out(), std::vector<Request>{Request::ShowCat});
-            EXPECT_EQ(listening.socket, places[1]);
+            ASSERT_EQ(listening.sockets.size(), 1u);
+            EXPECT_EQ(listening.sockets.front().socket, places[1]);
             EXPECT_NE(listening.problem.find((folder / "runtime" / "purrl").string()), std::string::npos)
                 << listening.problem;
         }
@@ -268,13 +275,80 @@ TEST(RequestChannel, ASecondStartPassesOverASocketNobodyListensOn) {
     std::filesystem::create_directories(folder / "runtime");
     std::filesystem::create_directory(folder / "own");
     // One that ended without taking it away, where the runtime folder was before it went read-only.
-    const auto stale = platform::listen_for_requests({places[0]});
+    const auto stale = platform::listen_at(places[0]);
     ASSERT_GE(stale.fd, 0) << stale.problem;
     ::close(stale.fd);
     Listener listener(places[1], Listener::Manner::Answers);
     const auto sent = platform::send_request(places, Request::Quit, milliseconds(5000));
     EXPECT_FALSE(sent.failure) << sent.detail;
     EXPECT_EQ(listener.carried_out(), std::vector<Request>{Request::Quit});
+}
+
+// The running Purrl was started with one runtime folder, a second start may have none (cron, ssh)
+// or another (su): it finds the running one all the same, through the folder beside the lock, and
+// through the runtime folder when that is the only place that could hold the socket.
+TEST(RequestChannel, ASecondStartFindsTheRunningPurrlWhateverRuntimeFolderEachWasGiven) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> running_runtime, second_runtime;  // names of folders; absent: unset
+        bool own_folder_holds_no_socket;
+    };
+    const std::vector<Case> cases = {
+        {"the same runtime folder", "a", "a", false},
+        {"the second start has none", "a", std::nullopt, false},
+        {"the second start has another", "a", "b", false},
+        {"the running one had none", std::nullopt, "a", false},
+        {"only the runtime folder could hold the socket", "a", "a", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const auto own = folder / "own";
+        std::filesystem::create_directories(own);
+        for (const char* name : {"a", "b"}) {
+            std::filesystem::create_directory(folder / name);
+            ::chmod((folder / name).c_str(), 0700);
+        }
+        if (c.own_folder_holds_no_socket) folder.write("own/run", "a file where the folder would be");
+        const auto places_with = [&](const std::optional<std::string>& runtime) {
+            ScopedEnv env("XDG_RUNTIME_DIR", runtime ? (folder / *runtime).string() : std::string());
+            return platform::request_socket_paths(own);
+        };
+        Listener running(places_with(c.running_runtime), Listener::Manner::Answers);
+        const auto sent = platform::send_request(places_with(c.second_runtime), Request::ShowCat, milliseconds(3000));
+        EXPECT_FALSE(sent.failure) << sent.detail;
+        EXPECT_EQ(running.carried_out(), std::vector<Request>{Request::ShowCat});
+    }
+}
+
+// A socket on which a Purrl answers is never taken away by a start that holds another lock: it is
+// found, left in place and still reaches the running one. One nobody answers on is replaced.
+TEST(RequestChannel, ALiveSocketIsLeftToItsPurrlAndAStaleOneIsReplaced) {
+    TempFolder folder;
+    const auto socket = folder / "purrl" / "requests";
+    const std::vector<std::filesystem::path> places = {folder / "own" / "run" / "requests", socket};
+    {
+        Listener running(socket, Listener::Manner::Answers);
+        ASSERT_FALSE(platform::send_request({socket}, Request::ShowCat, milliseconds(3000)).failure);
+        EXPECT_EQ(platform::running_listener(places), socket);
+
+        const auto second = platform::listen_at(socket);
+        EXPECT_EQ(second.fd, -1);
+        EXPECT_NE(second.problem.find(socket.string() + ": a running Purrl listens there"), std::string::npos)
+            << second.problem;
+        const auto sent = platform::send_request({socket}, Request::Quit, milliseconds(3000));
+        EXPECT_FALSE(sent.failure) << sent.detail;
+        EXPECT_EQ(running.carried_out(), (std::vector<Request>{Request::ShowCat, Request::Quit}));
+    }
+    EXPECT_FALSE(platform::running_listener(places));
+    // One that ended without taking its socket away.
+    const auto ended = platform::listen_at(socket);
+    ASSERT_GE(ended.fd, 0) << ended.problem;
+    ::close(ended.fd);
+    EXPECT_FALSE(platform::running_listener(places));
+    const auto next = platform::listen_at(socket);
+    EXPECT_GE(next.fd, 0) << next.problem;
+    ::close(next.fd);
 }
 
 // A folder that another account could have made, or could read, is never talked through.
@@ -316,22 +390,22 @@ TEST(RequestChannel, AListenerSaysWhyItCannotListenNamingThePlace) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "private");
     std::filesystem::create_directory_symlink(folder / "private", folder / "link");
-    const auto through_link = platform::listen_for_requests({folder / "link" / "requests"});
+    const auto through_link = platform::listen_at(folder / "link" / "requests");
     EXPECT_EQ(through_link.fd, -1);
     EXPECT_NE(through_link.problem.find((folder / "link").string() + ": it is a link"), std::string::npos)
         << through_link.problem;
 
     // The socket a Purrl left behind when it ended is replaced; something else in its place is not.
     const auto socket = folder / "purrl" / "requests";
-    const auto first = platform::listen_for_requests({socket});
+    const auto first = platform::listen_at(socket);
     ASSERT_GE(first.fd, 0) << first.problem;
     ::close(first.fd);
-    const auto again = platform::listen_for_requests({socket});
+    const auto again = platform::listen_at(socket);
     EXPECT_GE(again.fd, 0) << again.problem;
     ::close(again.fd);
     std::filesystem::remove(socket);
     folder.write("purrl/requests", "a user's file");
-    const auto taken_place = platform::listen_for_requests({socket});
+    const auto taken_place = platform::listen_at(socket);
     EXPECT_EQ(taken_place.fd, -1);
     EXPECT_NE(taken_place.problem.find(socket.string()), std::string::npos) << taken_place.problem;
     EXPECT_EQ(read_file(socket), "a user's file");
@@ -423,7 +497,7 @@ TEST_F(ReopenTest, ARuntimeFolderPassedOverIsOneWarningNamingBothPlaces) {
     desktop.listen_place = platform::Platform::RequestPlace{own, "/run/user/1000/purrl: Read-only file system"};
     purrl.applicationDidFinishLaunching();
     EXPECT_EQ(desktop.request_sockets,
-              (std::vector<std::filesystem::path>{"/run/user/1000/purrl/requests", own}));
+              (std::vector<std::filesystem::path>{own, "/run/user/1000/purrl/requests"}));
     EXPECT_EQ(count_lines("WARNING Taking the requests of a second start at " + own.string() +
                           ": /run/user/1000/purrl: Read-only file system"),
               1);

@@ -6,10 +6,13 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <sstream>
@@ -240,6 +243,34 @@ TEST(Startup, AFullLogIsMovedAsideToOneOlderFileAndANewOneBegins) {
     EXPECT_NE(read_file(path).find(message + " " + std::to_string(records - 1) + "\n"), std::string::npos);
 }
 
+// Two Purrls of one account may share a log folder (each with a lock of its own). When the other
+// moved the log aside, the records go on in the log the path names, and a rotation of ours moves
+// aside only that file, counting what the other wrote into it: no record is lost.
+TEST(Startup, ALogMovedAsideByAnotherWriterIsFollowedAndRotatedWhole) {
+    TempFolder folder;
+    const auto path = folder / "purrl.log";
+    const auto older = log::older_path(path);
+    log::open(path);
+    log::info("ours before");
+    std::filesystem::rename(path, older);  // the other writer's rotation
+    const std::string others = std::string(log::LIMIT_BYTES - 300, 'o') + "\n";
+    folder.write("purrl.log", others);
+
+    log::info("ours after the other's rotation");
+    EXPECT_NE(read_file(path).find(" INFO ours after the other's rotation\n"), std::string::npos);
+    EXPECT_EQ(read_file(older).find("after"), std::string::npos) << "nothing more goes into the file moved aside";
+
+    // Past the limit with the other's records counted: that file is moved aside whole.
+    log::info(std::string(400, 'm'));
+    log::close();
+    const std::string moved = read_file(older);
+    EXPECT_EQ(moved.rfind(others, 0), 0u);
+    EXPECT_NE(moved.find(" INFO ours after the other's rotation\n"), std::string::npos);
+    const std::string fresh = read_file(path);
+    EXPECT_NE(fresh.find(" INFO " + std::string(400, 'm') + "\n"), std::string::npos);
+    EXPECT_EQ(std::count(fresh.begin(), fresh.end(), '\n'), 1);
+}
+
 TEST(Startup, TheLockIsExclusiveAndHoldsOnlyTheHoldersPid) {
     TempFolder folder;
     const auto dir = folder / "nested/Purrl";
@@ -255,10 +286,51 @@ TEST(Startup, TheLockIsExclusiveAndHoldsOnlyTheHoldersPid) {
     EXPECT_FALSE(acquire_single_instance_lock(dir, path));
     EXPECT_EQ(read_file(path), std::to_string(getpid()));
 
-    ::close(*held);
+    EXPECT_FALSE(held->pid_not_written);
+    ::close(held->fd);
     const auto again = acquire_single_instance_lock(dir, path);
     ASSERT_TRUE(again);
-    ::close(*again);
+    ::close(again->fd);
+}
+
+// On a full disk the lock file can be made and locked, yet takes no pid: the flock is the lock, so
+// it is held all the same, and what could not be written is said. No half pid is left behind.
+TEST(Startup, TheLockHoldsWhenItsPidCannotBeWritten) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> before;  // the lock file's content before the start
+    };
+    const std::vector<Case> cases = {{"the very first start", std::nullopt}, {"a dead holder's pid left", "98765"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const auto dir = folder / "Purrl";
+        const auto path = dir / "purrl.lock";
+        if (c.before) folder.write("Purrl/purrl.lock", *c.before);
+        // No byte may be written to any file, as on a full disk (with EFBIG rather than ENOSPC).
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old_limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+        const rlimit nothing{0, old_limit.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &nothing), 0);
+        std::optional<InstanceLock> held;
+        std::string thrown;
+        try {
+            held = acquire_single_instance_lock(dir, path);
+        } catch (const std::exception& failure) {
+            thrown = failure.what();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &old_limit);
+        std::signal(SIGXFSZ, old_handler);
+
+        ASSERT_TRUE(held) << thrown;
+        ASSERT_TRUE(held->pid_not_written);
+        EXPECT_EQ(*held->pid_not_written,
+                  "cannot write the pid in the lock file " + path.string() + ": " + std::strerror(EFBIG));
+        EXPECT_EQ(read_file(path), "");
+        EXPECT_FALSE(acquire_single_instance_lock(dir, path)) << "held: a second start hands over";
+        ::close(held->fd);
+    }
 }
 
 TEST(Startup, TheLockFolderIsCreatedAndFailuresAreReported) {
@@ -266,7 +338,7 @@ TEST(Startup, TheLockFolderIsCreatedAndFailuresAreReported) {
     const auto dir = folder / "a/b/c";
     const auto lock = acquire_single_instance_lock(dir, dir / "purrl.lock");
     ASSERT_TRUE(lock);
-    ::close(*lock);
+    ::close(lock->fd);
     folder.write("blocker", "a file where a folder should be");
     EXPECT_THROW(acquire_single_instance_lock(folder / "blocker/Purrl", folder / "blocker/Purrl/purrl.lock"),
                  std::exception);

@@ -165,10 +165,24 @@ double FakePlatform::double_for_key(const std::string& key) {
     return 0.0;  // a stored text does not read as a number
 }
 
-std::optional<StoreFailure> FakePlatform::set_double(const std::string& key, double value) {
-    if (store_failure) return store_failure;
-    defaults[key] = value;
-    return std::nullopt;
+void FakePlatform::set_double(const std::string& key, double value, StoreDone done) {
+    stores.push_back({key, value, loop_clock});
+    // The failure is the one of the moment it was asked for, as a real store meets it when it begins.
+    auto write = [this, key, value, failure = store_failure, done = std::move(done)] {
+        if (!failure) defaults[key] = value;
+        if (done) done(failure);
+    };
+    if (hold_stores) {
+        held_stores_.push_back(std::move(write));
+        return;
+    }
+    write();
+}
+
+void FakePlatform::finish_stores() {
+    auto held = std::move(held_stores_);
+    held_stores_.clear();
+    for (const auto& write : held) deliver(write);
 }
 
 std::optional<std::string> FakePlatform::url_with_string(const std::string& text) {

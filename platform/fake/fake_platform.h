@@ -49,7 +49,10 @@ public:
     void set_application_icon_image(ImageRef image) override { application_icon = std::move(image); }
     void activate_ignoring_other_apps() override { ++activations; }
     int run(Action did_finish_launching) override;
-    void terminate() override { terminated = true; }
+    void terminate() override {
+        finish_stores();
+        terminated = true;
+    }
     double wall_now() override { return wall_offset + loop_clock; }
     double monotonic_now() override { return monotonic_offset + loop_clock; }
     TimerRef schedule_timer(double interval, bool repeats, Action fire) override;
@@ -70,7 +73,7 @@ public:
     MenuRef make_menu(const std::string& title) override;
     bool has_default(const std::string& key) override { return defaults.count(key) != 0; }
     double double_for_key(const std::string& key) override;
-    std::optional<StoreFailure> set_double(const std::string& key, double value) override;
+    void set_double(const std::string& key, double value, StoreDone done) override;
     std::optional<std::string> defaults_problem() override { return defaults_failure; }
     RequestPlace listen_for_requests(const std::vector<std::filesystem::path>& sockets,
                                      std::function<void(Request)> handler) override {
@@ -110,6 +113,8 @@ public:
     void set_wall_clock(double seconds_since_epoch) { wall_offset = seconds_since_epoch - loop_clock; }
     // A desktop notification arrives.
     void post(SystemEvent event);
+    // The disk gets round to the stores held back (with hold_stores), in order.
+    void finish_stores();
 
     // ---- what a test can look at
     std::vector<std::shared_ptr<FakeTimer>> pending_timers() const;  // valid ones, soonest first
@@ -129,6 +134,14 @@ public:
     std::map<std::string, std::variant<double, std::string>> defaults;
     // When set, every store fails with this reason and keeps nothing.
     std::optional<StoreFailure> store_failure;
+    // When set, a store is only written, and told, at finish_stores(): a slow disk.
+    bool hold_stores = false;
+    struct Store {
+        std::string key;
+        double value;
+        double at;  // the loop's clock
+    };
+    std::vector<Store> stores;  // every store asked for, in order
     std::optional<std::string> defaults_failure;  // what defaults_problem() says
     std::vector<std::string> opened_urls;
     bool open_url_answer = true;
@@ -148,6 +161,7 @@ private:
     std::vector<std::weak_ptr<FakeWindow>> windows_;
     std::vector<std::weak_ptr<FakeAudioPlayer>> players_;
     std::vector<std::shared_ptr<FakeStatusItem>> status_items;
+    std::vector<Action> held_stores_;
 };
 
 // Finds a view of a given kind in a view tree, depth first, in the order subviews were added.

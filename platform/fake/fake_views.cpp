@@ -47,7 +47,19 @@ void FakeButton::click() {
 }
 
 void FakeSlider::drag_to(double value) {
+    held_ = false;
     value_ = value < min_ ? min_ : (value > max_ ? max_ : value);
+    deliver(action_);
+}
+
+void FakeSlider::hold_at(double value) {
+    held_ = true;
+    value_ = value < min_ ? min_ : (value > max_ ? max_ : value);
+    deliver(action_);
+}
+
+void FakeSlider::let_go() {
+    held_ = false;
     deliver(action_);
 }
 

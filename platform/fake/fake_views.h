@@ -159,19 +159,25 @@ public:
     void set_double_value(double value) override { value_ = value; }
     double double_value() const override { return value_; }
     void set_continuous(bool continuous) override { continuous_ = continuous; }
+    bool is_held() const override { return held_; }
     void set_action(Action action) override { action_ = std::move(action); }
 
     double min_value() const { return min_; }
     double max_value() const { return max_; }
     bool continuous() const { return continuous_; }
-    // The user moves the knob to a value.
+    // The user moves the knob to a value in one step, not held: a click on the track, a key.
     void drag_to(double value);
+    // A step of a drag that goes on: the knob is still held.
+    void hold_at(double value);
+    // The end of a drag.
+    void let_go();
 
 private:
     double min_ = 0;
     double max_ = 1;
     double value_ = 0;
     bool continuous_ = false;
+    bool held_ = false;
     Action action_;
 };
 

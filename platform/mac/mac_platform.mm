@@ -158,7 +158,14 @@ public:
     bool has_default(const std::string& key) override { return [defaults() objectForKey:ns_string(key)] != nil; }
     double double_for_key(const std::string& key) override { return [defaults() doubleForKey:ns_string(key)]; }
 
-    std::optional<StoreFailure> set_double(const std::string& key, double value) override {
+    // The user defaults keep the value in memory and write it out themselves: cheap enough to
+    // answer at once.
+    void set_double(const std::string& key, double value, StoreDone done) override {
+        const auto failure = store_default(key, value);
+        if (done) done(failure);
+    }
+
+    std::optional<StoreFailure> store_default(const std::string& key, double value) {
         [defaults() setDouble:value forKey:ns_string(key)];
         // The one moment a failed store can be seen; macOS says no more than that it failed.
         if ([defaults() synchronize]) return std::nullopt;

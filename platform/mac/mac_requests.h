@@ -21,16 +21,16 @@ class MacRequestListener {
 public:
     using Handler = std::function<void(Request)>;
 
-    // Listens at once, at the first of `sockets` that can hold the socket; without one the listener
-    // stays deaf. where() says where it listens and problem() what it passed over, or why it cannot.
+    // Listens at once, at each of `sockets` that can hold a socket; without one the listener stays
+    // deaf. where() says where it listens first and problem() each place it cannot listen at, and why.
     MacRequestListener(const std::vector<std::filesystem::path>& sockets, Handler handler);
     ~MacRequestListener();
     MacRequestListener(const MacRequestListener&) = delete;
     MacRequestListener& operator=(const MacRequestListener&) = delete;
 
-    const std::filesystem::path& where() const { return listening_.socket; }
-    const std::string& problem() const { return listening_.problem; }
-    bool listens() const { return listening_.fd >= 0; }
+    std::filesystem::path where() const { return listens() ? places_.sockets.front().socket : std::filesystem::path(); }
+    const std::string& problem() const { return places_.problem; }
+    bool listens() const { return !places_.sockets.empty(); }
 
 private:
     struct Client {
@@ -39,13 +39,13 @@ private:
         Retained<NSTimer> deadline;
     };
 
-    void accept_clients();
+    void accept_clients(std::size_t place);
     void read_client(int fd);
     void drop_client(int fd);
 
-    Listening listening_;
+    ListeningPlaces places_;
     Handler handler_;
-    std::unique_ptr<FdWatch> listening_watch_;
+    std::vector<std::unique_ptr<FdWatch>> listening_watches_;  // one a place, in its order
     std::map<int, std::unique_ptr<Client>> clients_;
 };
 

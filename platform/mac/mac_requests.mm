@@ -14,23 +14,26 @@ constexpr std::size_t MOST_CLIENTS = 8;
 }  // namespace
 
 MacRequestListener::MacRequestListener(const std::vector<std::filesystem::path>& sockets, Handler handler)
-    : listening_(listen_for_requests(sockets)), handler_(std::move(handler)) {
-    if (listening_.fd < 0) return;
-    listening_watch_ = std::make_unique<FdWatch>(listening_.fd, [this] { accept_clients(); });
+    : places_(listen_for_requests(sockets)), handler_(std::move(handler)) {
+    for (std::size_t place = 0; place < places_.sockets.size(); ++place) {
+        listening_watches_.push_back(
+            std::make_unique<FdWatch>(places_.sockets[place].fd, [this, place] { accept_clients(place); }));
+    }
 }
 
 MacRequestListener::~MacRequestListener() {
     while (!clients_.empty()) drop_client(clients_.begin()->first);
-    if (listening_.fd < 0) return;
-    remove_socket(listening_);
-    // A listening socket may not end its wait when shut down: then it stays open for the life of
-    // the process rather than being closed under the wait.
-    FdWatch::close_after_wait(std::move(listening_watch_));
+    for (std::size_t place = 0; place < places_.sockets.size(); ++place) {
+        remove_socket(places_.sockets[place]);
+        // A listening socket may not end its wait when shut down: then it stays open for the life of
+        // the process rather than being closed under the wait.
+        FdWatch::close_after_wait(std::move(listening_watches_[place]));
+    }
 }
 
-void MacRequestListener::accept_clients() {
+void MacRequestListener::accept_clients(std::size_t place) {
     // Clients of other users are cut off on the way.
-    for (int fd; (fd = accept_request_client(listening_.fd)) >= 0;) {
+    for (int fd; (fd = accept_request_client(places_.sockets[place].fd)) >= 0;) {
         // Too many at once: this one hears no answer, and its start says so.
         if (clients_.size() >= MOST_CLIENTS) {
             ::close(fd);
@@ -47,7 +50,7 @@ void MacRequestListener::accept_clients() {
         [late release];  // the timer keeps it until it fires or is invalidated
         clients_[fd] = std::move(client);
     }
-    listening_watch_->wait();
+    listening_watches_[place]->wait();
 }
 
 void MacRequestListener::read_client(int fd) {

@@ -110,6 +110,8 @@ public:
     void set_double_value(double value) override { [slider() setDoubleValue:value]; }
     double double_value() const override { return [slider() doubleValue]; }
     void set_continuous(bool continuous) override { [slider() setContinuous:continuous ? YES : NO]; }
+    // A continuous slider acts while the mouse drags it and once more at the mouse-up.
+    bool is_held() const override { return [[NSApp currentEvent] type] == NSEventTypeLeftMouseDragged; }
     void set_action(Action action) override { set_control_action(slider(), std::move(action)); }
 
 private:

@@ -3,22 +3,30 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <vector>
 
 #include "platform/audio/sample_feed.h"
+#include "platform/audio/send_ahead.h"
 #include "platform/desktop_notices.h"
 
 namespace purrl::platform::pulse {
 namespace {
 
-// How far ahead of the speakers samples are sent: enough that a busy machine, slow to wake the
-// thread that sends them, does not leave a gap inside a sound. A volume change is heard within this;
-// a pause takes back what was sent beyond a little after the place being heard, and sends its fade
-// from there.
-constexpr pa_usec_t SENT_AHEAD_USEC = 150'000;
+// How far ahead of the speakers samples are sent (send_ahead.h): enough that a busy machine, slow to
+// wake the thread that sends them, does not leave a gap inside a sound. A volume change is heard
+// within this; a pause takes back what was sent beyond a little after the place being heard, and
+// sends its fade from there, however far ahead that was.
+double monotonic_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint32_t lead_bytes(double seconds, const pa_sample_spec& layout) {
+    return static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(seconds * 1e6), &layout));
+}
 // How far beyond the place being heard a pause's fade starts: the server must still get it in time,
 // on a busy machine too.
 constexpr pa_usec_t PAUSE_MARGIN_USEC = 40'000;
@@ -46,6 +54,7 @@ struct PlaybackState {
     bool dropped = false;  // its player is gone: the stream ends once faded out and played
     bool drained = false;  // dropped, and all it was sent has been played
     pa_stream* stream = nullptr;
+    audio::SendAhead* ahead = nullptr;  // the server's, which outlives its streams
 };
 
 struct SoundServer::Impl {
@@ -57,6 +66,7 @@ struct SoundServer::Impl {
     Known known = Known::Unknown;
     std::vector<std::weak_ptr<PlaybackState>> waiting;  // played before the connection was ready
     std::vector<std::shared_ptr<PlaybackState>> fading;  // dropped while heard, kept until faded out
+    audio::SendAhead ahead;
 
     struct Lock {
         explicit Lock(pa_threaded_mainloop* l) : loop(l) { pa_threaded_mainloop_lock(loop); }
@@ -132,11 +142,13 @@ struct SoundServer::Impl {
         }
         pa_stream* stream = pa_stream_new(context, "Cat sound", &layout, nullptr);
         if (!stream) return;
+        state.ahead = &ahead;
         pa_stream_set_write_callback(stream, &Impl::on_write, &state);
         pa_stream_set_state_callback(stream, &Impl::on_stream_state, &state);
+        pa_stream_set_underflow_callback(stream, &Impl::on_underflow, &state);
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(SENT_AHEAD_USEC, &layout));
+        buffer.tlength = lead_bytes(ahead.seconds(monotonic_seconds()), layout);
         buffer.prebuf = static_cast<std::uint32_t>(-1);
         buffer.minreq = static_cast<std::uint32_t>(-1);
         buffer.fragsize = static_cast<std::uint32_t>(-1);
@@ -169,8 +181,23 @@ struct SoundServer::Impl {
     static void forget_stream(pa_stream* stream) {
         pa_stream_set_write_callback(stream, nullptr, nullptr);
         pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream, nullptr, nullptr);
         if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) pa_stream_disconnect(stream);
         pa_stream_unref(stream);
+    }
+
+    // The server ran dry: a gap was heard. Only in the middle of a sound does it count; a paused or
+    // ended one runs dry as it should. This sound and the next are sent further ahead.
+    static void on_underflow(pa_stream* stream, void* userdata) {
+        auto& state = *static_cast<PlaybackState*>(userdata);
+        if (!state.playing || state.feed.silent() || !state.ahead) return;
+        state.ahead->ran_dry(monotonic_seconds());
+        const pa_buffer_attr* now = pa_stream_get_buffer_attr(stream);
+        if (!now) return;
+        pa_buffer_attr grown = *now;
+        grown.tlength = lead_bytes(state.ahead->seconds(monotonic_seconds()), *pa_stream_get_sample_spec(stream));
+        if (grown.tlength <= now->tlength) return;
+        if (pa_operation* change = pa_stream_set_buffer_attr(stream, &grown, nullptr, nullptr)) pa_operation_unref(change);
     }
 
     static void on_stream_state(pa_stream* stream, void* userdata) {

@@ -26,9 +26,11 @@
 #include "platform/qt/qt_request_listener.h"
 #include "platform/qt/qt_session.h"
 #include "platform/qt/qt_settings_store.h"
+#include "platform/settings/store_worker.h"
 #include "platform/qt/qt_screen_image.h"
 #include "platform/qt/qt_status_item.h"
 #include "platform/qt/qt_timers.h"
+#include "platform/qt/qt_user_environment.h"
 #include "platform/qt/qt_views.h"
 #include "platform/qt/qt_window.h"
 #include "platform/process/termination_signals.h"
@@ -48,6 +50,12 @@ public:
     QtPlatform(int& argc, char** argv, const std::filesystem::path& settings_file)
         : application_(argc, argv),
           settings_(settings_file),
+          store_worker_([this](const std::string& key, double value) { return settings_.store(key, value); },
+                        [](std::function<void()> work) {
+                            QMetaObject::invokeMethod(
+                                QCoreApplication::instance(), [work = std::move(work)] { deliver(work); },
+                                Qt::QueuedConnection);
+                        }),
           key_window_(std::make_shared<QPointer<QWidget>>()) {
         // The settings window's close button only hides it; the program ends by its menu.
         QApplication::setQuitOnLastWindowClosed(false);
@@ -80,6 +88,8 @@ public:
     void terminate() override {
         // Takes its socket file away. Not destroyed: this may run inside one of its own callbacks.
         if (requests_) requests_->stop();
+        // The last volume the user chose is written before the end, never cut off half way.
+        store_worker_.finish();
         std::fflush(nullptr);
         // At once: unwinding the event loop and tearing Qt down could stall on the audio threads.
         std::_Exit(EXIT_SUCCESS);
@@ -141,8 +151,8 @@ public:
 
     bool has_default(const std::string& key) override { return settings_.contains(key); }
     double double_for_key(const std::string& key) override { return settings_.number(key); }
-    std::optional<StoreFailure> set_double(const std::string& key, double value) override {
-        return settings_.store(key, value);
+    void set_double(const std::string& key, double value, StoreDone done) override {
+        store_worker_.store(key, value, std::move(done));
     }
     std::optional<std::string> defaults_problem() override { return settings_.problem(); }
 
@@ -153,7 +163,9 @@ public:
     }
 
     bool open_url(const std::string& url) override {
-        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+        // The program that opens it is the user's: it gets the user's environment.
+        return with_user_environment(
+            [&] { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode)); });
     }
 
     RequestPlace listen_for_requests(const std::vector<std::filesystem::path>& sockets,
@@ -174,6 +186,8 @@ private:
     // Declared first, destroyed last: everything below needs the application.
     QApplication application_;
     SettingsStore settings_;
+    // Writes the settings off the event loop; reads stay on it, as they happen only at launch.
+    StoreWorker store_worker_;
     KeyWindow key_window_;
     DesktopEvents events_;
     TimerRegistry timers_;
@@ -225,7 +239,7 @@ std::unique_ptr<Platform> make_qt_platform(int& argc, char** argv, const std::st
     if (choice.overlay_without_x) report(Notice::OverlayNeedsXwayland);
     // Without a session bus, libdbus (asked by Qt itself) would start one through the X display
     // that outlives us. No bus is a normal state here; keep it that way.
-    if (!qt::session_bus_configured()) qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    if (!qt::session_bus_configured()) qt::set_for_this_program("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     // X11 takes the window class from the application's name, Wayland and startup notification
     // take the launcher from the desktop file name. Both are read when the first window is made.
     QCoreApplication::setApplicationName(QString::fromStdString(window_class));

@@ -65,31 +65,35 @@ private:
 }  // namespace
 
 RequestListener::RequestListener(const std::vector<std::filesystem::path>& sockets, Handler handler)
-    : listening_(listen_for_requests(sockets)), handler_(std::move(handler)) {
-    if (listening_.fd < 0) return;
-    notifier_ = new QSocketNotifier(listening_.fd, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { accept_clients(); });
+    : places_(listen_for_requests(sockets)), handler_(std::move(handler)) {
+    for (const Listening& listening : places_.sockets) {
+        auto* notifier = new QSocketNotifier(listening.fd, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this, fd = listening.fd] { accept_clients(fd); });
+        notifiers_.push_back(notifier);
+    }
 }
 
 RequestListener::~RequestListener() {
     stop();
     // The clients go while the listener they report to is still whole.
-    delete notifier_;
-    notifier_ = nullptr;
+    qDeleteAll(notifiers_);
+    notifiers_.clear();
     qDeleteAll(QObjectList(children()));
 }
 
 void RequestListener::stop() {
-    if (listening_.fd < 0) return;
-    if (notifier_) notifier_->setEnabled(false);
-    remove_socket(listening_);
-    ::close(listening_.fd);
-    listening_.fd = -1;
+    for (auto* notifier : notifiers_) notifier->setEnabled(false);
+    for (Listening& listening : places_.sockets) {
+        if (listening.fd < 0) continue;
+        remove_socket(listening);
+        ::close(listening.fd);
+        listening.fd = -1;
+    }
 }
 
-void RequestListener::accept_clients() {
+void RequestListener::accept_clients(int listening) {
     for (;;) {
-        const int fd = accept_request_client(listening_.fd);
+        const int fd = accept_request_client(listening);
         if (fd < 0) return;
         // Too many at once: this one hears no answer, and its start says so.
         if (clients_ >= MOST_CLIENTS) {

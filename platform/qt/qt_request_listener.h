@@ -19,8 +19,8 @@ class RequestListener final : public QObject {
 public:
     using Handler = std::function<void(Request)>;
 
-    // Listens at once, at the first of `sockets` that can hold the socket; without one the listener
-    // stays deaf. where() says where it listens and problem() what it passed over, or why it cannot.
+    // Listens at once, at each of `sockets` that can hold a socket; without one the listener stays
+    // deaf. where() says where it listens first and problem() each place it cannot listen at, and why.
     RequestListener(const std::vector<std::filesystem::path>& sockets, Handler handler);
     // Takes the socket file away with it.
     ~RequestListener() override;
@@ -28,15 +28,15 @@ public:
     // Takes no more requests and takes the socket file away; the object stays whole.
     void stop();
 
-    const std::filesystem::path& where() const { return listening_.socket; }
-    const std::string& problem() const { return listening_.problem; }
-    bool listens() const { return listening_.fd >= 0; }
+    std::filesystem::path where() const { return listens() ? places_.sockets.front().socket : std::filesystem::path(); }
+    const std::string& problem() const { return places_.problem; }
+    bool listens() const { return !places_.sockets.empty(); }
 
 private:
-    void accept_clients();
+    void accept_clients(int listening);
 
-    Listening listening_;
-    QSocketNotifier* notifier_ = nullptr;
+    ListeningPlaces places_;
+    std::vector<QSocketNotifier*> notifiers_;
     Handler handler_;
     int clients_ = 0;
 };

@@ -291,9 +291,18 @@ QtSlider::QtSlider(SliderWidget* widget, Rect frame) : QtView(widget, widget, fr
         const Action action = action_;
         deliver(action);
     });
+    // A tracking slider has sent every value on the way; the end of the drag is news of its own.
+    released_ = QObject::connect(slider_, &QSlider::sliderReleased, slider_, [this] {
+        if (!slider_->hasTracking()) return;  // the release sent the value itself
+        const Action action = action_;
+        deliver(action);
+    });
 }
 
-QtSlider::~QtSlider() { QObject::disconnect(moved_); }
+QtSlider::~QtSlider() {
+    QObject::disconnect(moved_);
+    QObject::disconnect(released_);
+}
 
 void QtSlider::show_value() {
     const double span = max_ - min_;
@@ -322,5 +331,7 @@ void QtSlider::set_double_value(double value) {
 double QtSlider::double_value() const { return value_; }
 
 void QtSlider::set_continuous(bool continuous) { slider_->setTracking(continuous); }
+
+bool QtSlider::is_held() const { return slider_->isSliderDown(); }
 
 }  // namespace purrl::platform::qt

@@ -144,6 +144,7 @@ public:
     void set_double_value(double value) override;
     double double_value() const override;
     void set_continuous(bool continuous) override;
+    bool is_held() const override;
     void set_action(Action action) override { action_ = std::move(action); }
 
 private:
@@ -152,6 +153,7 @@ private:
 
     SliderWidget* slider_;
     QMetaObject::Connection moved_;
+    QMetaObject::Connection released_;
     double min_ = 0;
     double max_ = 1;
     double value_ = 0;

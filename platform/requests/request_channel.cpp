@@ -222,10 +222,9 @@ std::optional<Request> parse_request_line(std::string_view line) {
 }
 
 std::vector<std::filesystem::path> request_socket_paths(const std::filesystem::path& own_folder) {
-    std::vector<std::filesystem::path> places;
+    std::vector<std::filesystem::path> places{own_folder / "run" / "requests"};
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/') places.push_back(std::filesystem::path(runtime) / "purrl" / "requests");
-    places.push_back(own_folder / "run" / "requests");
     return places;
 }
 
@@ -269,6 +268,26 @@ SendOutcome send_request(const std::vector<std::filesystem::path>& sockets, Requ
 
 namespace {
 
+// Whether a listener of our own user takes a connection at the socket. One whose queue is full for
+// a moment is there all the same.
+bool answers(const Folder& folder, const std::filesystem::path& socket) {
+    const auto address = address_in(folder, socket);
+    if (!address) return false;
+    const int fd = new_socket();
+    if (fd < 0) return false;
+    const int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+    const int error = errno;
+    bool live = connected == 0 || error == EINPROGRESS || error == EAGAIN;
+    if (connected == 0) {
+        const auto listener = peer_user(fd);
+        live = listener && *listener == ::getuid();
+    }
+    ::close(fd);
+    return live;
+}
+
+}  // namespace
+
 Listening listen_at(const std::filesystem::path& socket) {
     Listening listening;
     listening.socket = socket;
@@ -278,11 +297,16 @@ Listening listen_at(const std::filesystem::path& socket) {
         return listening;
     }
     const std::string name = socket.filename().string();
-    // We hold the single-instance lock, so a socket left here belongs to a Purrl that ended.
+    // We hold the single-instance lock, so a socket left here belongs to a Purrl that ended, unless
+    // one answers on it: a Purrl that keeps its lock elsewhere (another XDG_DATA_HOME) runs.
     struct stat about {};
     if (::fstatat(folder.fd(), name.c_str(), &about, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISSOCK(about.st_mode)) {
             listening.problem = socket.string() + ": something other than a socket is in its place";
+            return listening;
+        }
+        if (answers(folder, socket)) {
+            listening.problem = socket.string() + ": a running Purrl listens there; it is left alone";
             return listening;
         }
         ::unlinkat(folder.fd(), name.c_str(), 0);
@@ -314,21 +338,26 @@ Listening listen_at(const std::filesystem::path& socket) {
     return listening;
 }
 
-}  // namespace
-
-Listening listen_for_requests(const std::vector<std::filesystem::path>& sockets) {
-    std::string passed_over;
+ListeningPlaces listen_for_requests(const std::vector<std::filesystem::path>& sockets) {
+    ListeningPlaces places;
     for (const auto& socket : sockets) {
         Listening listening = listen_at(socket);
         if (listening.fd >= 0) {
-            listening.problem = passed_over;
-            return listening;
+            places.sockets.push_back(std::move(listening));
+        } else {
+            places.problem += (places.problem.empty() ? "" : "; ") + listening.problem;
         }
-        passed_over += (passed_over.empty() ? "" : "; ") + listening.problem;
     }
-    Listening nowhere;
-    nowhere.problem = passed_over.empty() ? std::string("no place for the socket") : passed_over;
-    return nowhere;
+    if (sockets.empty()) places.problem = "no place for the socket";
+    return places;
+}
+
+std::optional<std::filesystem::path> running_listener(const std::vector<std::filesystem::path>& sockets) {
+    for (const auto& socket : sockets) {
+        const Folder folder(socket.parent_path(), false);
+        if (folder.fd() >= 0 && answers(folder, socket)) return socket;
+    }
+    return std::nullopt;
 }
 
 int accept_request_client(int listening) {

@@ -30,10 +30,12 @@ inline constexpr std::string_view TAKEN_LINE = "taken\n";
 // A second start's reply once it heard TAKEN_LINE: from here on it counts the request as handed over.
 inline constexpr std::string_view CONFIRM_LINE = "go\n";
 
-// Where the socket may live, in the order both ends try them: $XDG_RUNTIME_DIR/purrl/requests when the
-// session has a runtime folder, then <own_folder>/run/requests, where own_folder is a folder in the
-// user's own files (the lock's), so no other account can make the socket's folder first, as it could
-// in /tmp. The second place serves when the first cannot hold the socket (read-only, full).
+// Where the socket lives: <own_folder>/run/requests, where own_folder is a folder in the user's own
+// files (the lock's), so no other account can make the socket's folder first, as it could in /tmp;
+// and $XDG_RUNTIME_DIR/purrl/requests when the session has a runtime folder. The running Purrl listens
+// at each that can hold a socket, so a second start finds it whatever runtime folder it was given
+// (none from cron or ssh, another after su); a second start tries them in this order, its lock's
+// own place first, so that a request meant for the Purrl holding that lock reaches that one.
 std::vector<std::filesystem::path> request_socket_paths(const std::filesystem::path& own_folder);
 
 // Makes the socket's folder ours alone (0700, owned by us, not a link). Absent when it is; else why not.
@@ -71,9 +73,22 @@ struct Listening {
     unsigned long long device = 0, inode = 0;
 };
 
-// The listening socket at the first of `sockets` that can hold it, replacing a stale one there. Only
-// the process that holds the single-instance lock may call this.
-Listening listen_for_requests(const std::vector<std::filesystem::path>& sockets);
+// A listening socket at `socket`, replacing a stale one there; a socket on which a listener still
+// answers is a running Purrl's and is left alone. Only the process that holds the single-instance
+// lock may call this.
+Listening listen_at(const std::filesystem::path& socket);
+
+struct ListeningPlaces {
+    std::vector<Listening> sockets;  // each place it listens at, in the order given
+    std::string problem;             // each place it cannot listen at, and why; empty when none
+};
+
+// Listens at each of `sockets` that can hold a socket.
+ListeningPlaces listen_for_requests(const std::vector<std::filesystem::path>& sockets);
+
+// The first of `sockets` where a listener of our own user answers, in a folder that passes the
+// checks a second start makes: another Purrl of this account runs there, whichever lock it holds.
+std::optional<std::filesystem::path> running_listener(const std::vector<std::filesystem::path>& sockets);
 
 // The next waiting client of our own user (non-blocking, close-on-exec), or -1 when none waits.
 // Clients of other users are cut off on the way.

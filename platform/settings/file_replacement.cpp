@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/regular_file.h"
+
 namespace purrl::platform {
 namespace {
 
@@ -36,7 +38,13 @@ std::optional<StoreFailure> replace_file(const std::filesystem::path& file, cons
     const std::filesystem::path side = file.string() + ".new";
     ::unlink(side.c_str());  // a crash's leftover; a link there goes, not what it names
     const int fd = ::open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return failure(file, errno);
+    if (fd < 0) {
+        // What is in the way is the side file, not the settings file: the message names it.
+        const int reason = errno;
+        if (reason != EEXIST) return failure(side, reason);
+        return StoreFailure{side.string() + ": " + files::not_a_regular_file(side).value_or("cannot be removed") +
+                            ", in the way of the new settings"};
+    }
     struct stat old {};
     bool done = true;
     if (::stat(file.c_str(), &old) == 0) done = ::fchmod(fd, old.st_mode & 07777) == 0;

@@ -41,15 +41,20 @@ std::optional<std::string> too_large(const struct stat& about, std::size_t large
 }
 
 SettingsTarget link_target(const std::filesystem::path& path, std::size_t largest_file) {
+    // The link is read once and what it said is what is resolved and named: read twice, a link
+    // changed in between would have the message name another file than the one judged.
     std::error_code error;
     const auto named = std::filesystem::read_symlink(path, error);
-    const std::string link = "is a symbolic link to " + (error ? std::string("?") : named.string());
+    if (error) return refused(path, "is a symbolic link that cannot be read: " + error.message() + "; not followed");
+    std::string link = "is a symbolic link to " + named.string();
+    const auto from = named.is_absolute() ? named : path.parent_path() / named;
     char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) {
+    if (!::realpath(from.c_str(), resolved)) {
         const int reason = errno;
         return refused(path, link + ", which " + (reason == ENOENT ? "does not exist" : std::strerror(reason)) + "; not followed");
     }
     const std::filesystem::path target = resolved;
+    if (target != named) link += " (" + target.string() + ")";
     struct stat about {};
     if (::stat(target.c_str(), &about) != 0) return refused(path, link + ": " + std::strerror(errno) + "; not followed");
     if (!S_ISREG(about.st_mode)) return refused(path, link + ", which " + files::not_a_regular_file(target).value_or("is not a file") + "; not followed");

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/qt/qt_settings_store.h"
@@ -290,6 +292,73 @@ TEST(SettingsStore, ALinkIsFollowedOnlyToTheUsersOwnSettingsInTheHomeFolder) {
         EXPECT_EQ(fs::is_regular_file(c.target) ? text_of(c.target) : "", before) << "what the link names is untouched";
         EXPECT_EQ(fs::exists(c.target), static_cast<bool>(c.make)) << "nothing is made where a dangling link points";
         EXPECT_FALSE(fs::exists(file.string() + ".lock"));
+    }
+}
+
+// A link that changes while it is judged: the message names the file the decision was about,
+// as the link is read once. Here it flips between a file that is gone and the user's settings.
+TEST(SettingsStore, ARefusalNamesTheFileItJudgedWhileTheLinkFlips) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path home = fs::canonical(folder.path().toStdString());
+    testing::ScopedEnv home_env("HOME", home.string());
+    const fs::path file = home / ".config/Purrl/Purrl.conf";
+    fs::create_directories(file.parent_path());
+    const fs::path real = home / "real.conf", gone = home / "gone.conf";
+    write_text(real, "[General]\ncatSoundVolume=0.5\n");
+    fs::create_symlink(real, file);
+    std::atomic<bool> stop = false;
+    std::thread flipper([&] {
+        const fs::path next = file.string() + ".flip";
+        for (int i = 0; !stop; ++i) {
+            fs::remove(next);
+            fs::create_symlink(i % 2 ? gone : real, next);
+            fs::rename(next, file);
+        }
+    });
+    int refusals = 0, wrong = 0;
+    std::string example;
+    for (int i = 0; i < 20'000; ++i) {
+        const auto problem = SettingsStore(file).problem();
+        if (!problem) continue;
+        ++refusals;
+        if (*problem != file.string() + ": is a symbolic link to " + gone.string() + ", which does not exist; not followed") {
+            ++wrong;
+            example = *problem;
+        }
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_GT(refusals, 0);
+    EXPECT_EQ(wrong, 0) << "of " << refusals << ", e.g. " << example;
+}
+
+// What is in the way at the side name the new content is written to first is named itself.
+TEST(SettingsStore, ASideFileInTheWayIsNamed) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path root = folder.path().toStdString();
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path& side)> make;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"an empty folder", [](const fs::path& side) { fs::create_directory(side); },
+         ": is a folder, not a file, in the way of the new settings"},
+        {"a folder with a file in it", [](const fs::path& side) { fs::create_directories(side / "inside"); },
+         ": is a folder, not a file, in the way of the new settings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = root / c.name / "Purrl.conf";
+        fs::create_directories(file.parent_path());
+        write_text(file, "[General]\ncatSoundVolume=0.5\n");
+        c.make(file.string() + ".new");
+        const auto failure = SettingsStore(file).store("catSoundVolume", 0.25);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->problem, file.string() + ".new" + c.said);
+        EXPECT_EQ(general_lines(text_of(file)), "catSoundVolume=0.5");
     }
 }
 

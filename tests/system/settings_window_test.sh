@@ -120,4 +120,20 @@ sleep 0.5
 check "the restarted program's slider shows the stored volume" card_area_becomes "$scratch/slider-40.png" 118 77 166 22
 check "and its field too" card_area_becomes "$scratch/field-40.png" 296 79 36 16
 check "and keeps it stored" test "$(stored_volume)" = 0.4
+
+# Without a session bus Purrl sets a bus address that keeps libdbus from starting one, for itself
+# alone: the mail program gets the user's environment, where there is none.
+"$PURRL_BIN/purrl" --quit
+check "--quit ends it" wait_for_exit "$PURRL_PID"
+rm -f "$URL_RECORD" "$OPENER_ENVIRONMENT"
+session_bus=$DBUS_SESSION_BUS_ADDRESS
+unset DBUS_SESSION_BUS_ADDRESS
+start_purrl purrl
+export DBUS_SESSION_BUS_ADDRESS=$session_bus
+check "without a session bus the settings window shows" wait_for_settings_window purrl
+settings_window_settled
+click_card 216 142 140 34
+check "the report button opens a mail draft" wait_for_file "$URL_RECORD"  # written after the environment
+check "the mail program gets no bus address ($(grep '^DBUS_SESSION_BUS_ADDRESS=' "$OPENER_ENVIRONMENT"))" \
+    test -z "$(grep '^DBUS_SESSION_BUS_ADDRESS=' "$OPENER_ENVIRONMENT")"
 finish

@@ -49,3 +49,6 @@ enum : NSVisualEffectMaterial {
 };
 
 APPKIT_EXPORT NSString* NSWorkspaceScreensDidWakeNotification;
+
+// macOS 10.12's names of the event types.
+#define NSEventTypeLeftMouseDragged NSLeftMouseDragged
