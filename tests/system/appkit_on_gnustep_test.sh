@@ -166,9 +166,17 @@ one_run() {
     local shots="$scratch/walk-$name.txt"
     check "[$name] the walk changes the band in many shots" \
         awk '$3 != "-" { n++ } END { exit !(n >= 8) }' "$shots"
+    # A shot may also catch GNUstep half-way through a repaint, the cat not yet drawn (on a busy
+    # machine a few shots in a row, seen after the walk's pictures grew in number): the front may fall
+    # behind its furthest point now and then, but not in more than one shot in ten.
     check "[$name] what changes moves from left to right" awk -v width="$SCREEN_WIDTH" '
-        $3 != "-" && !out { front = $5 + $3; if (n++ && front < last - 24) back = 1; last = front; out = front >= width - 2 }
-        END { exit !(n >= 2 && !back) }' "$shots"
+        $3 != "-" && !out {
+            front = $5 + $3
+            if (n++ && front < high - 24) behind++
+            if (front > high) high = front
+            out = high >= width - 2
+        }
+        END { exit !(n >= 2 && behind <= n / 10) }' "$shots"
     check "[$name] and follows the cat over most of the screen's width" awk -v width="$SCREEN_WIDTH" '
         $3 != "-" { front = $5 + $3; if (n++ == 0 || front < low) low = front; if (front > high) high = front }
         END { exit !(n >= 2 && low <= width / 4 && high >= width * 9 / 10) }' "$shots"
