@@ -264,7 +264,8 @@ TEST(Startup, ALogMovedAsideByAnotherWriterIsFollowedAndRotatedWhole) {
     log::info(std::string(400, 'm'));
     log::close();
     const std::string moved = read_file(older);
-    EXPECT_EQ(moved.rfind(others, 0), 0u);
+    // Compared in place: libc++'s rfind of a megabyte of one letter takes hours in a debug build.
+    EXPECT_TRUE(moved.compare(0, others.size(), others) == 0) << "the other's records come first";
     EXPECT_NE(moved.find(" INFO ours after the other's rotation\n"), std::string::npos);
     const std::string fresh = read_file(path);
     EXPECT_NE(fresh.find(" INFO " + std::string(400, 'm') + "\n"), std::string::npos);
