@@ -89,15 +89,16 @@ void Purrl::_compose_frame(double progress) {
     const double travelled = crossing * _paced_progress(progress);
     const double x = -cat_width + travelled;
     const double lift = _jump_height(progress);
-    // The walk's own clock: the frames' moments, from the same progress as the motion.
-    _show_cat_frame(travelled, crossing * _paced_rate(progress) / TRAVEL_SECONDS, progress * TRAVEL_SECONDS,
-                    _hop_moment(progress));
     const motion::Pose pose = _cat_pose(progress);
 
     const double draw_width = cat_width * pose.width_scale;
     const double draw_height = cat_height * pose.height_scale;
     const double y = CAT_FLOOR + lift;
     const double draw_x = x - (draw_width - cat_width) / 2 + pose.sway;
+    // The walk's own clock: the frames' moments, from the same progress as the motion; its paws
+    // follow the picture where it is drawn, squashed and swayed.
+    _show_cat_frame(travelled, crossing * _paced_rate(progress) / TRAVEL_SECONDS, progress * TRAVEL_SECONDS,
+                    _hop_moment(progress), {draw_x, pose.width_scale});
     cat->set_frame(platform::make_rect(draw_x, y, draw_width, draw_height));
 
     const double bubble_float = std::sin(progress * std::numbers::pi * 6) * 1.2;

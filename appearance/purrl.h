@@ -73,7 +73,8 @@ public:
     void _make_cat_views();
     // Shows the picture for this moment of the walk, `now` seconds into it: `travelled` points
     // covered at `speed` points a second, `hop` where the hops are.
-    void _show_cat_frame(double travelled, double speed, double now, const motion::HopMoment& hop);
+    void _show_cat_frame(double travelled, double speed, double now, const motion::HopMoment& hop,
+                         const motion::Placement& placed);
     void _play_random_cat_sound();
 
     // ---- controls (controls/)

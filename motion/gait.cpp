@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace purrl::motion {
 namespace {
@@ -15,7 +16,6 @@ constexpr double ALMOST_A_POSE = 0.999;
 // to, and the walk step each run pose hands over to, or -1 where the other gait has no pose close
 // enough. Only run poses with every paw in the air take part, so no paw on the ground jumps.
 // tools/cat_frames.py keeps the same tables and checks them against the drawings.
-constexpr int DRAWN_WALK_STEPS = 12;
 constexpr int DRAWN_RUN_POSES = 12;
 constexpr std::array<int, DRAWN_WALK_STEPS> WALK_TO_RUN{-1, 8, 8, 8, 8, -1, -1, 8, 8, 8, 8, 8};
 constexpr std::array<int, DRAWN_RUN_POSES> RUN_TO_WALK{-1, -1, -1, -1, -1, -1, -1, -1, 10, -1, -1, -1};
@@ -24,6 +24,9 @@ constexpr std::array<int, DRAWN_RUN_POSES> RUN_TO_WALK{-1, -1, -1, -1, -1, -1, -
 constexpr std::array<int, 4> RUN_FOOTFALLS{2, 3, 6, 7};
 // The run pose in which the leading foreleg lands: where a running cat comes down from a hop.
 constexpr int RUN_LANDING_POSE = 2;
+
+// What a picture without a walk's paws has on the ground: nothing the walk keeps in place.
+constexpr DrawnPaws NO_PAWS_DOWN{};
 
 // The drawn hop's poses, and where in the hop's phase each begins.
 enum HopPose { PUSH_OFF, REACH, STRETCH, TUCK, WAY_DOWN, TOUCHDOWN };
@@ -49,7 +52,10 @@ int hop_pose(int count, const HopMoment& hop) {
 Gait::Gait(CatFrames frames, double width)
     : frames_(frames),
       stride_(STRIDE_SHARE * width),
-      drawn_hand_over_(frames.walk_count == DRAWN_WALK_STEPS && frames.run_count == DRAWN_RUN_POSES) {
+      drawn_hand_over_(frames.walk_count == DRAWN_WALK_STEPS && frames.run_count == DRAWN_RUN_POSES),
+      drawn_walk_(frames.walk_count == DRAWN_WALK_STEPS && width > 0),
+      paw_scale_(width / DRAWN_WIDTH) {
+    put_at_.fill(std::numeric_limits<double>::quiet_NaN());
     if (frames.run_count > 0) {
         const double shortest = RUN_STRIDE_SHARE * width;
         run_pose_span_ = shortest / frames.run_count;
@@ -86,6 +92,14 @@ void Gait::stand() {
 }
 
 bool Gait::feet_together() {
+    if (drawn_walk_) {
+        // The steps with the feet under the body: the paws on the ground are where the still
+        // picture has them, and have strayed no more than half a step from where they were set.
+        const int step = walk_step();
+        if (step != DRAWN_WALK_STEPS / 4 && step != (3 * DRAWN_WALK_STEPS) / 4) return false;
+        settle_to_ = step;
+        return true;
+    }
     // The first half of the two steps with the feet under the body (a quarter and three quarters
     // into the cycle): the paws on the ground are where the still picture has them, and have
     // moved no more than half a step since that step began.
@@ -104,6 +118,56 @@ bool Gait::footfall(int pose) const {
     return drawn_hand_over_ && std::find(RUN_FOOTFALLS.begin(), RUN_FOOTFALLS.end(), pose) != RUN_FOOTFALLS.end();
 }
 
+const DrawnPaws& Gait::paws_of(const FrameChoice& choice) const {
+    if (choice.kind == FrameKind::Still) return STILL_PAWS;
+    if (choice.kind == FrameKind::Walk) return WALK_PAWS[static_cast<std::size_t>(choice.step)];
+    return NO_PAWS_DOWN;
+}
+
+bool Gait::all_paws_down(int step) {
+    const DrawnPaws& paws = WALK_PAWS[static_cast<std::size_t>(step)];
+    return std::all_of(paws.begin(), paws.end(), [](const DrawnPaw& paw) { return paw.on_ground; });
+}
+
+double Gait::paw_x(const DrawnPaw& paw, const Placement& at) const {
+    return at.left + paw.place * paw_scale_ * at.scale;
+}
+
+// How far from where it was set down the paw that strays furthest would be in this picture, of
+// the paws set down that it keeps on the ground; -1 when it keeps none of them there.
+double Gait::worst_slide(const DrawnPaws& paws, const Placement& at) const {
+    double worst = -1;
+    for (std::size_t leg = 0; leg < paws.size(); ++leg) {
+        if (!paws[leg].on_ground || std::isnan(put_at_[leg])) continue;
+        worst = std::max(worst, std::abs(paw_x(paws[leg], at) - put_at_[leg]));
+    }
+    return worst;
+}
+
+// The walk moves on to its next step when that step keeps the paws on the ground nearer their
+// places than this one: with steps drawn 6 points apart, no paw strays further than about 3, and
+// the squash and sway of the picture count as much as the distance. False when no paw is down to
+// follow, after a hop for one: the distance leads then.
+bool Gait::follow_paws(const Placement& at) {
+    const int step = walk_step();
+    const double here = worst_slide(WALK_PAWS[static_cast<std::size_t>(step)], at);
+    const double ahead = worst_slide(WALK_PAWS[static_cast<std::size_t>((step + 1) % DRAWN_WALK_STEPS)], at);
+    if (here < 0 || ahead < 0) return false;
+    if (ahead < here) walk_phase_ = std::floor(walk_phase_) + (step + 1.5) / DRAWN_WALK_STEPS;
+    return true;
+}
+
+// A paw that comes down is set where the picture shows it; one that leaves the ground is let go.
+void Gait::put_paws(const FrameChoice& choice, const Placement& at) {
+    const DrawnPaws& paws = paws_of(choice);
+    for (std::size_t leg = 0; leg < paws.size(); ++leg) {
+        if (!paws[leg].on_ground)
+            put_at_[leg] = std::numeric_limits<double>::quiet_NaN();
+        else if (std::isnan(put_at_[leg]))
+            put_at_[leg] = paw_x(paws[leg], at);
+    }
+}
+
 // The run follows the distance, a pose every span of it, but moves on by one pose at most in the
 // least time a pose shows; what it could not show is let go, so faster the stride grows instead.
 // A pose with a paw on the ground moves on after one frame whatever the distance, and the poses
@@ -120,7 +184,7 @@ void Gait::move_run_on(double moved, double now) {
     last_change_ = now;
 }
 
-FrameChoice Gait::next(double distance, double speed, double now, const HopMoment& hop) {
+FrameChoice Gait::next(double distance, double speed, double now, const HopMoment& hop, Placement placed) {
     if (!started_) {
         started_ = true;
         last_distance_ = distance;
@@ -132,20 +196,30 @@ FrameChoice Gait::next(double distance, double speed, double now, const HopMomen
     const bool can_walk = frames_.walk_count > 0 && stride_ > 0 && std::isfinite(speed);
     const bool can_run = can_walk && frames_.run_count > 0 && run_pose_span_ > 0;
     const bool in_air = hop.in_air();
+    if (!std::isfinite(placed.left) || !std::isfinite(placed.scale)) placed = {last_distance_, 1};
 
     if (can_walk) {
         switch (mode_) {
-            case Mode::Stand:
+            case Mode::Stand: {
+                // Carried on, it creeps: its paws would stray more than half a step.
+                const double most_drift = STAND_DRIFT_STEPS * stride_ / frames_.walk_count;
+                const double strayed = drawn_walk_ ? worst_slide(STILL_PAWS, placed) : -1;
                 if (speed > WALK_FROM_STAND) {
                     walk_from(settle_to_);
-                } else if (std::isfinite(distance) &&
-                           std::abs(distance - stood_at_) > STAND_DRIFT_STEPS * stride_ / frames_.walk_count) {
+                } else if (strayed >= 0 ? strayed > most_drift
+                                        : std::isfinite(distance) && std::abs(distance - stood_at_) > most_drift) {
                     walk_from(settle_to_);
                     creeping_ = true;
                 }
                 break;
+            }
             case Mode::Walk:
-                walk_phase_ += moved / stride_;
+                if (!drawn_walk_ || in_air || !follow_paws(placed)) walk_phase_ += moved / stride_;
+                // Touching down, it lands on two paws, not on a step with all four down: the
+                // landing's squash eases off over the next frames, and would pull a fore and a
+                // hind paw that far apart each its own way.
+                if (drawn_walk_ && was_in_air_ && !in_air && all_paws_down(walk_step()))
+                    walk_phase_ = std::floor(walk_phase_) + (walk_step() + 1.5) / DRAWN_WALK_STEPS;
                 if (speed > WALK_FROM_STAND) creeping_ = false;
                 break;
             case Mode::Run:
@@ -198,6 +272,7 @@ FrameChoice Gait::next(double distance, double speed, double now, const HopMomen
     was_in_air_ = in_air;
     const FrameChoice choice = shown(in_air, hop, can_walk);
     shown_footfall_ = choice.kind == FrameKind::Run && footfall(choice.step);
+    if (drawn_walk_) put_paws(in_air ? FrameChoice{FrameKind::Hop, 0} : choice, placed);
     return choice;
 }
 

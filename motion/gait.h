@@ -6,12 +6,19 @@
 // poses that look alike; in a hop, the hop's poses follow its phase. No paw on the ground moves
 // with the cat: the pictures change only where the paws on the ground stay, or leave it.
 //
-// Walking, the step follows the distance covered: a paw on the ground stays put. Running too, with
+// Walking, the step follows the paws on the ground: the next step shows as soon as it puts them
+// nearer the places they were set down than this one does, so none strays more than half a step
+// from its place, however the picture is squashed or nudged. Running, the pose follows the
+// distance covered, with
 // a stride of at least RUN_STRIDE_SHARE of the width; faster than MAX_STRIDES_A_SECOND such strides,
 // the run moves on by one pose a frame and its stride grows with the speed instead, so the legs
 // never whirl and no pose is skipped. Slower than a natural cadence on the shortest stride, it walks.
 
+#include <array>
+#include <limits>
+
 #include "motion/walk_frames.h"
+#include "motion/walk_paws.h"
 
 namespace purrl::motion {
 
@@ -41,6 +48,13 @@ inline constexpr double HIGH_HOP = 95.0;
 // The pose of a hop of `count` poses at this moment of it (in the air).
 int hop_pose(int count, const HopMoment& hop);
 
+// Where the picture shows along the way, in points: its left edge, and how much wider than drawn
+// (a squash of 1.05 shows it 5 % wider). Not known: the distance covered stands for the left edge.
+struct Placement {
+    double left = std::numeric_limits<double>::quiet_NaN();
+    double scale = 1;
+};
+
 class Gait {
 public:
     Gait() = default;
@@ -49,8 +63,8 @@ public:
 
     // The picture for the frame at `now` (seconds, of any clock that only goes forward), when the
     // cat has covered `distance` points since it set out, at `speed` points a second, and is where
-    // `hop` says in its hops. Called once a frame, in order.
-    FrameChoice next(double distance, double speed, double now, const HopMoment& hop);
+    // `hop` says in its hops, its picture where `placed` says. Called once a frame, in order.
+    FrameChoice next(double distance, double speed, double now, const HopMoment& hop, Placement placed = {});
 
     // Below this speed a running cat walks; above `run_from` a walking one runs.
     double walk_below() const { return walk_below_; }
@@ -69,6 +83,12 @@ private:
     void stand();
     FrameChoice shown(bool in_air, const HopMoment& hop, bool can_walk) const;
     void move_run_on(double moved, double now);
+    const DrawnPaws& paws_of(const FrameChoice& choice) const;
+    static bool all_paws_down(int step);
+    double paw_x(const DrawnPaw& paw, const Placement& at) const;
+    double worst_slide(const DrawnPaws& paws, const Placement& at) const;
+    bool follow_paws(const Placement& at);
+    void put_paws(const FrameChoice& choice, const Placement& at);
 
     CatFrames frames_;
     double stride_ = 0;            // of the walk, in points
@@ -76,6 +96,8 @@ private:
     double run_pose_seconds_ = 0;  // the least time a pose of the run shows
     double walk_below_ = 0;
     bool drawn_hand_over_ = false;  // the pictures are the twelve steps and twelve poses the tables know
+    bool drawn_walk_ = false;       // the walk is the twelve steps whose paws WALK_PAWS knows
+    double paw_scale_ = 0;          // points of this cat for a point of the drawing
 
     Mode mode_ = Mode::Stand;
     double walk_phase_ = 0;  // walk cycles, the fraction gives the step
@@ -89,6 +111,8 @@ private:
     double stood_at_ = 0;          // the distance at which it last stood
     double last_distance_ = 0;
     double last_change_ = 0;  // when the run last moved on
+    // Where each paw on the ground was set down, along the way; NaN for a paw in the air.
+    std::array<double, PAWS> put_at_{};
 };
 
 }  // namespace purrl::motion

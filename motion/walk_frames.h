@@ -2,15 +2,16 @@
 
 // Which of a cat's pictures to show in a frame: a step of its walk, a pose of its run, a pose of
 // its hop while a hop lifts it (or its one pose for the air), or its still picture, standing. The
-// walk's steps and the run's poses follow the distance covered, so a paw on the ground stays where
-// it was put (tools/cat_frames.py draws them all).
+// walk's steps follow the paws on the ground and the run's poses the distance covered, so a paw on
+// the ground stays where it was put (tools/cat_frames.py draws them all).
 
 namespace purrl::motion {
 
-// One walk cycle carries the cat this share of its picture's width, about half a body length (the
-// picture holds the tail too): the steps are drawn so that a paw on the ground sweeps back exactly
-// as far as the body moves on. With twelve steps a step is 6 points of a 150-point cat, so a paw
-// on the ground never slides further before the next step puts it back.
+// In one walk cycle a paw on the ground sweeps back this share of the picture's width, about half
+// a body length (the picture holds the tail too): with twelve steps, 6 points of a 150-point cat a
+// step. The walk moves on when a step would put the paws on the ground back nearer where they
+// came down, so a paw strays about half of that. Where no paw is down to follow, in the air, a
+// cycle follows this much distance.
 inline constexpr double STRIDE_SHARE = 0.48;
 
 // The shortest stride of the run, as a share of the picture's width: 157.5 points of a 150-point

@@ -42,8 +42,9 @@ CatFrameImages load_cat_frames(platform::Platform& platform, const CatPictureFil
     return frames;
 }
 
-void Purrl::_show_cat_frame(double travelled, double speed, double now, const motion::HopMoment& hop) {
-    const motion::FrameChoice choice = cat_gait.next(travelled, speed, now, hop);
+void Purrl::_show_cat_frame(double travelled, double speed, double now, const motion::HopMoment& hop,
+                            const motion::Placement& placed) {
+    const motion::FrameChoice choice = cat_gait.next(travelled, speed, now, hop, placed);
     // The view is told only when the picture changes.
     if (choice == cat_frame) return;
     cat_frame = choice;

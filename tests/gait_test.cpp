@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ostream>
 #include <set>
@@ -49,81 +50,152 @@ struct Walker {
     }
 };
 
-TEST(Gait, StandsStillThenWalksStepByStepWithTheDistance) {
-    Walker cat;
-    EXPECT_EQ(cat.gait.next(0, 0, 0, ON_THE_GROUND), STILL);
-    EXPECT_EQ(cat.frame(0), STILL);
-    // Setting off at 120 points a second (2 a frame), from the step with the feet together, half
-    // way through it: one step every three frames.
-    std::vector<FrameChoice> seen;
-    for (int i = 0; i < 9; ++i) seen.push_back(cat.frame(120));
-    const std::vector<FrameChoice> expected{walk(3), walk(3), walk(4), walk(4), walk(4),
-                                            walk(5), walk(5), walk(5), walk(6)};
-    EXPECT_EQ(seen, expected);
-    // However the same distance is covered, in small moves or big ones, it is the same step.
-    Gait slow(SHIPPED, WIDTH);
-    slow.next(0, 0, 0, ON_THE_GROUND);
-    slow.next(0, 0, FRAME, ON_THE_GROUND);
-    double now = 2 * FRAME;
-    slow.next(2, 120, now, ON_THE_GROUND);  // sets off at the same distance
-    for (double d = 2; d < cat.distance; d += 0.25) slow.next(d, 70, now += FRAME, ON_THE_GROUND);
-    EXPECT_EQ(slow.next(cat.distance, 70, now + FRAME, ON_THE_GROUND),
-              cat.gait.next(cat.distance, 70, cat.now + FRAME, ON_THE_GROUND));
+// Where each paw on the ground was set down, from the pictures shown and where they were shown,
+// and how far any of them has strayed from there.
+struct PawWatch {
+    std::array<double, motion::PAWS> put_at{NAN, NAN, NAN, NAN};
+    double worst = 0;
+    void see(const FrameChoice& choice, double left, double scale = 1) {
+        const motion::DrawnPaws* paws = choice == STILL ? &motion::STILL_PAWS
+                                        : choice.kind == FrameKind::Walk
+                                            ? &motion::WALK_PAWS[static_cast<std::size_t>(choice.step)]
+                                            : nullptr;
+        for (std::size_t leg = 0; leg < put_at.size(); ++leg) {
+            if (!paws || !(*paws)[leg].on_ground) {
+                put_at[leg] = NAN;
+                continue;
+            }
+            const double x = left + (*paws)[leg].place * WIDTH / motion::DRAWN_WIDTH * scale;
+            if (std::isnan(put_at[leg])) put_at[leg] = x;
+            worst = std::max(worst, std::abs(x - put_at[leg]));
+        }
+    }
+};
+
+// From a standing start, at a steady pace from a creep to the walk's limit: the steps go on one at
+// a time, and each moves on when it keeps the paws on the ground nearer where they were set down,
+// so none strays more than half a step (or a frame's move, where that is more and the walk can pass
+// only one step a frame).
+TEST(Gait, WalksStepByStepKeepingThePawsOnTheGroundInPlace) {
+    for (const double speed : {12.345, 61.0, 120.0, 250.0, motion::WALK_LIMIT - 1}) {
+        Walker cat;
+        PawWatch paws;
+        paws.see(cat.frame(0), cat.distance);
+        FrameChoice last = STILL;
+        int cycles = 0;
+        for (int i = 0; i < 3000 && cycles < 8; ++i) {
+            const FrameChoice choice = cat.frame(speed);
+            paws.see(choice, cat.distance);
+            if (choice == STILL) continue;
+            ASSERT_EQ(choice.kind, FrameKind::Walk) << speed;
+            if (last.kind == FrameKind::Walk) {
+                ASSERT_LE((choice.step - last.step + 12) % 12, 1) << speed << " at frame " << i;
+                if (choice.step == 0 && last.step == 11) ++cycles;
+            }
+            last = choice;
+        }
+        ASSERT_EQ(cycles, 8) << speed;
+        const double frame_move = speed * FRAME;
+        EXPECT_LE(paws.worst, (frame_move < STEP / 2 ? STEP / 2 + frame_move : frame_move) + 1e-9) << speed;
+    }
 }
 
-// Slowing down, it walks on with the ground, its step following the distance so that no paw on the
-// ground slides, until it comes to the first half of a step with its feet together, and stands.
-TEST(Gait, NearlyStillItWalksOnUntilItsFeetAreTogetherAndStands) {
-    struct Case {
-        double walked;  // points walked from the standing start (the middle of step 3) before it slows
-        int stands_at;  // the step it stands at
+// The paws follow the picture where it is drawn, not only the distance covered: a picture nudged
+// on takes steps with it, and a squash easing off after a landing pulls the fore and hind paws
+// each its own way, which the steps share out between them.
+TEST(Gait, ThePawsFollowThePictureAsItIsSquashedAndNudged) {
+    Walker nudged;
+    PawWatch paws;
+    nudged.gait.next(0, 100, 0, ON_THE_GROUND, {0, 1});
+    std::set<int> steps;
+    for (int i = 1; i <= 60; ++i) {
+        const FrameChoice choice = nudged.gait.next(0, 100, i * FRAME, ON_THE_GROUND, {i * 1.0, 1});
+        paws.see(choice, i * 1.0);
+        steps.insert(choice.step);
+    }
+    EXPECT_GE(steps.size(), 9u);  // 60 points on, as far as the distance would have taken it
+    EXPECT_LE(paws.worst, STEP / 2 + 1e-9);
+
+    // Walking through a landing: the picture 6.5 % wider at touchdown, back to its size some frames
+    // later, whatever step the legs had come to in the air.
+    struct Landing {
+        double speed;
+        int frames;  // for the squash to ease off
     };
-    for (const Case& c : {Case{2 * STEP, 9}, Case{0.7 * STEP, 9}, Case{5.6 * STEP, 9}, Case{9 * STEP, 3}}) {
+    for (const Landing& c : {Landing{150, 6}, Landing{100, 12}, Landing{60, 14}, Landing{40, 20}, Landing{25, 20}}) {
+        for (int touchdown = 1; touchdown <= 24; ++touchdown) {
+            Walker landing;
+            PawWatch watch;
+            landing.frame(0);
+            for (int i = 0; i < 60; ++i) landing.frame(c.speed);
+            // In the air for as long as it takes to cover another half step each time.
+            landing.frame(c.speed, {0.5, 80}, (touchdown * STEP / 2) / c.speed);
+            for (int i = 0; i <= c.frames; ++i) {
+                const double scale = 1 + 0.065 * (1 - static_cast<double>(i) / c.frames);
+                landing.distance += c.speed * FRAME;
+                const double left = landing.distance - (scale - 1) * WIDTH / 2;
+                const FrameChoice choice = landing.gait.next(landing.distance, c.speed, landing.now += FRAME,
+                                                             ON_THE_GROUND, {left, scale});
+                watch.see(choice, left, scale);
+                // It comes down on two paws, not on a step with all four down.
+                if (i == 0) {
+                    EXPECT_NE(choice.step % 6, 0) << c.speed << " points a second, touchdown " << touchdown;
+                }
+            }
+            EXPECT_LE(watch.worst, 5.0) << c.speed << " points a second, touchdown " << touchdown;
+        }
+    }
+}
+
+// Slowing down, it walks on with the ground until it comes to a step with its feet together
+// (step 3 or 9), stands in place of that step's picture, and later sets off from it.
+TEST(Gait, NearlyStillItWalksOnUntilItsFeetAreTogetherAndStands) {
+    for (const double walked : {0.7 * STEP, 2 * STEP, 5.6 * STEP, 9 * STEP}) {
         Walker cat;
         cat.frame(0);
-        cat.gait.next(0.001, 100, cat.now += FRAME, ON_THE_GROUND);
-        cat.gait.next(c.walked, 100, cat.now += FRAME, ON_THE_GROUND);
-        cat.distance = c.walked;
-        FrameChoice choice = cat.frame(10);
-        FrameChoice last = choice;
-        // The walk's cycle counts from where it set off, 0.001 points on.
+        for (cat.now += FRAME; cat.distance < walked; cat.now += FRAME)
+            cat.gait.next(cat.distance += 2, 120, cat.now, ON_THE_GROUND);
+        FrameChoice last = cat.frame(10);
+        FrameChoice choice = last;
         for (int i = 0; i < 1000 && choice != STILL; ++i) {
-            const int step = static_cast<int>(std::floor(3.5 + (cat.distance - 0.001) / STEP)) % 12;
-            ASSERT_EQ(choice, walk(step)) << "after " << c.walked << " points, " << cat.distance << " on";
             last = choice;
             choice = cat.frame(10);
+            ASSERT_TRUE(choice == STILL || choice.kind == FrameKind::Walk) << walked;
         }
-        EXPECT_EQ(choice, STILL) << "after " << c.walked << " points";
-        // It stood as it came into the step with its feet together (or at once, already in its
-        // first half), in place of that step's picture.
-        const double into = std::fmod(3.5 + (cat.distance - 0.001) / STEP, 12.0) - c.stands_at;
-        EXPECT_TRUE(last == walk((c.stands_at + 11) % 12) || last == choice) << "after " << c.walked << " points";
-        EXPECT_GE(into, 0) << "after " << c.walked << " points";
-        EXPECT_LT(into, 0.5 + 10 * FRAME / STEP) << "after " << c.walked << " points";
-        // And stays standing, then sets off from where its feet are.
+        ASSERT_EQ(choice, STILL) << walked;
+        // And stays standing, then sets off from where its feet are: the step it came into, or
+        // the one it was at if it stood at once.
         EXPECT_EQ(cat.frame(0), STILL);
-        EXPECT_EQ(cat.frame(90), walk(c.stands_at)) << "after " << c.walked << " points";
+        const FrameChoice set_off = cat.frame(90);
+        EXPECT_TRUE(set_off == walk(3) || set_off == walk(9)) << walked << ": " << set_off.step;
+        if (last != STILL) {
+            EXPECT_TRUE(last.step == set_off.step || last.step == set_off.step - 1) << walked << ": " << last.step;
+        }
     }
 }
 
 // The motion can carry a nearly still cat on slowly; standing, its feet would slide with it.
 TEST(Gait, AStandingCatCarriedOnCreepsWithItsWalk) {
     Walker cat;
-    cat.frame(0);
+    PawWatch paws;
+    paws.see(cat.frame(0), cat.distance);
     // At about 12 points a second (a fifth of a point a frame) it stands for half a step's distance...
     const double creep = 12.345;
     int standing_frames = 0;
     FrameChoice choice = cat.frame(creep);
-    for (; choice == STILL && standing_frames < 100; choice = cat.frame(creep)) ++standing_frames;
+    for (; choice == STILL && standing_frames < 100; choice = cat.frame(creep)) {
+        paws.see(choice, cat.distance);
+        ++standing_frames;
+    }
     EXPECT_EQ(standing_frames, 14);  // 14 frames carry it 2.9 points, the next past 3, half a step
     EXPECT_EQ(choice, walk(3));
     // ...then its walk follows the ground, however slow: it does not stand again on the way.
-    const double set_off = cat.distance;
     for (int i = 0; i < 300; ++i) {
+        paws.see(choice, cat.distance);
         choice = cat.frame(creep);
-        const int step = (3 + static_cast<int>((cat.distance - set_off) / STEP + 0.5)) % 12;
-        ASSERT_EQ(choice, walk(step)) << cat.distance - set_off << " points on";
+        ASSERT_EQ(choice.kind, FrameKind::Walk) << i;
     }
+    EXPECT_LE(paws.worst, STEP / 2 + creep * FRAME);
     // Once it has walked at a walking pace, slowing down brings it to stand again, its feet together.
     cat.frame(100);
     int frames = 0;

@@ -31,9 +31,9 @@ using platform::fake::FakeImageView;
 
 constexpr int SEEDS = 20;
 constexpr int POSES_A_CYCLE = 12;  // of the walk and of the run alike
-// The goal is 6 points; the walk's own steps take all of it (a step is 6 points of a 150-point cat)
-// and the squash of a crouch or a landing and the sway add up to 3 more while a paw stays down.
-constexpr double MOST_SLIDE = 10.0;
+// Half a step (3 points of a 150-point cat) before the walk moves on, and what the squash of a
+// crouch or a landing pulls a fore and a hind paw apart while both stay down.
+constexpr double MOST_SLIDE = 6.0;
 constexpr double ON_GROUND = 1.0;  // a sole this close to the ground line stands on it
 
 // Where a picture draws each of the four paws: its place along the picture and its sole's height
@@ -235,6 +235,38 @@ TEST_P(GaitWalks, PawsStayPlantedStridesAreLongAndHopsJump) {
     EXPECT_GT(m.standing_frames, 0);
     // The cats stand, walk, run and hop on every screen.
     for (const char* kind : {"still", "walk", "run", "hop"}) EXPECT_EQ(m.series.count(kind), 1u) << kind;
+}
+
+// The walk keeps its paws down by what it knows of the pictures: that must be what every shipped
+// cat's pictures draw.
+TEST(GaitPaws, TheWalkKnowsWhereEveryShippedCatPutsItsPaws) {
+    const auto assets = std::filesystem::path(PURRL_SOURCE_DIR) / "assets";
+    int cats = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(assets)) {
+        const auto table = entry.path() / "paws.tsv";
+        if (!std::filesystem::exists(table)) continue;
+        ++cats;
+        std::ifstream in(table);
+        std::string line;
+        int checked = 0;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string picture, leg;
+            double place = 0, height = 0;
+            if (!(fields >> picture >> leg >> place >> height) || picture[0] == '#') continue;
+            const motion::DrawnPaws* known = picture == "still" ? &motion::STILL_PAWS : nullptr;
+            if (series_of(picture) == "walk") known = &motion::WALK_PAWS.at(static_cast<std::size_t>(index_of(picture)));
+            if (!known) continue;
+            const auto named = std::find(motion::PAW_NAMES.begin(), motion::PAW_NAMES.end(), leg);
+            ASSERT_NE(named, motion::PAW_NAMES.end()) << leg;
+            const motion::DrawnPaw& paw = (*known)[static_cast<std::size_t>(named - motion::PAW_NAMES.begin())];
+            EXPECT_NEAR(paw.place, place, 0.01) << table << ": " << picture << " " << leg;
+            EXPECT_EQ(paw.on_ground, height <= ON_GROUND) << table << ": " << picture << " " << leg;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 4 * (motion::DRAWN_WALK_STEPS + 1)) << table;
+    }
+    EXPECT_EQ(cats, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeScreens, GaitWalks, ::testing::Values(1280.0, 1920.0, 2560.0),

@@ -20,8 +20,9 @@ What moves, and how the drawing says so:
     make up for it, each turned to the angle its pose gives and lengthened or shortened so that the
     lowest point of its paw ends as high above the ground as the pose says.
 
-The walk: one cycle carries the cat forward by STRIDE_SHARE of the picture's width (the program
-advances the frames by the same measure, so the feet do not slide). Diagonal legs move together.
+The walk: in one cycle a paw on the ground sweeps back by STRIDE_SHARE of the picture's width, a
+twelfth of it a step (the program moves on to the next step when that keeps the paws on the ground
+nearer where they came down, so the feet do not slide). Diagonal legs move together.
 A leg on the ground sweeps its paw backwards at an even pace; a leg in the air swings forward and
 lifts its paw.
 
