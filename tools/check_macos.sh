@@ -63,11 +63,8 @@ fi
 echo "== the portable C++ as a Mac compiles it: strict POSIX, the Mac's branches"
 # Everything the Mac build compiles outside platform/mac/: the program's plain C++, the entries, the
 # test desktop and the unit tests (the recordings' decoder and its test are Linux's own).
-portable=()
-for source in startup/*.cpp appearance/*.cpp motion/*.cpp presentation/*.cpp controls/*.cpp platform/*.cpp \
-    platform/{requests,settings,files,process}/*.cpp platform/fake/*.cpp tests/*_test.cpp tests/platform/*/*_test.cpp; do
-    [ "$source" = tests/platform/audio/sound_decoding_test.cpp ] || portable+=("$source")
-done
+source tools/macos_check/mac_sources.sh
+portable=("${core[@]}" "${entries[@]}" "${tests[@]}")
 system_headers="$out/system_headers.h"
 grep -ho '^#include <[^>]*>' "${portable[@]}" startup/*.h appearance/*.h motion/*.h presentation/*.h \
     controls/*.h platform/*.h platform/{requests,settings,files,process}/*.h platform/fake/*.h platform/mac/mac_platform.h tests/support/*.h | sort -u >"$system_headers"

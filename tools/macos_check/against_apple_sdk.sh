@@ -53,18 +53,8 @@ if [ ! -d "$sysroot/System/Library/Frameworks/AVFoundation.framework" ]; then
     echo "   this SDK has no AVFoundation: AVAudioPlayer as tools/macos_check/include/AVFoundation declares it"
 fi
 
-# What the Mac build compiles (cmake/macos.cmake with CMakeLists.txt): the plain C++, the entries,
-# the test desktop, the unit tests and platform/mac/.
-core=()
-for source in startup/*.cpp appearance/*.cpp motion/*.cpp presentation/*.cpp controls/*.cpp platform/*.cpp \
-    platform/{requests,settings,files,process}/*.cpp; do
-    case "$source" in startup/entry_*.cpp) ;; *) core+=("$source") ;; esac
-done
-tests=()
-for source in platform/fake/*.cpp tests/*_test.cpp tests/platform/*/*_test.cpp; do
-    # The recordings' decoder is Linux's own: a Mac plays the recordings itself.
-    [ "$source" = tests/platform/audio/sound_decoding_test.cpp ] || tests+=("$source")
-done
+# What the Mac build compiles: core, entries and tests, and platform/mac/.
+source tools/macos_check/mac_sources.sh
 
 # The build settings header as the configure of tools/check_macos.sh made it.
 generated="$2/libcxx/generated"
@@ -83,7 +73,7 @@ for arch in arm64 x86_64; do
         -Wall -Wextra -Werror -Wunguarded-availability -Wdeprecated-declarations)
     export cxx objects
     export flags_file="$objects/flags"
-    all=("${core[@]}" platform/mac/*.mm startup/entry_main.cpp startup/entry_en.cpp "${tests[@]}")
+    all=("${core[@]}" platform/mac/*.mm "${entries[@]}" "${tests[@]}")
     # Arrays do not cross into xargs' shells: each one gets the flags through a file.
     printf '%s\0' "${flags[@]}" >"$flags_file"
     # A file that fails ends the stage at once (status 255 stops xargs).
