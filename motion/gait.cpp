@@ -201,7 +201,7 @@ FrameChoice Gait::next(double distance, double speed, double now, const HopMomen
     if (can_walk) {
         switch (mode_) {
             case Mode::Stand: {
-                // Carried on, it creeps: its paws would stray more than half a step.
+                // Carried on, it creeps: its paws would stray too far.
                 const double most_drift = STAND_DRIFT_STEPS * stride_ / frames_.walk_count;
                 const double strayed = drawn_walk_ ? worst_slide(STILL_PAWS, placed) : -1;
                 if (speed > WALK_FROM_STAND) {

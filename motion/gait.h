@@ -1,8 +1,8 @@
 #pragma once
 
 // How the cat moves its legs, frame by frame: it stands when it is nearly still (walking on with
-// the ground until its feet are together, and creeping on when the motion carries it further than
-// half a step), walks at a walking pace and runs above it, and is handed from one to the other at
+// the ground until its feet are together, and creeping on when the motion would carry its paws
+// further than three quarters of a step), walks at a walking pace and runs above it, and is handed from one to the other at
 // poses that look alike; in a hop, the hop's poses follow its phase. No paw on the ground moves
 // with the cat: the pictures change only where the paws on the ground stay, or leave it.
 //
@@ -36,9 +36,11 @@ inline constexpr double WALK_LIMIT = 330.0;      // faster, the walk would pass 
 // walk's limit if that comes first.
 inline constexpr double RUN_HYSTERESIS = 1.05;
 
-// A standing cat that the motion carries on creeps instead, its walk following the ground, once it
-// has been carried this share of a walk step: its feet never slide further than that.
-inline constexpr double STAND_DRIFT_STEPS = 0.5;
+// A standing cat that the motion carries on creeps instead, its walk following the ground, once a
+// paw on the ground would stray this share of a walk step: the sway and the breathing of the
+// picture alone move the paws of a standing cat up to about 4 points of 6, and it stays standing
+// through them.
+inline constexpr double STAND_DRIFT_STEPS = 0.75;
 
 // The hop's poses as drawn (tools/cat_frames.py), by its phase: the push-off, the reach, at the top
 // a stretch or on a hop this high a tuck, the way down and the touchdown.

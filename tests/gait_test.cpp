@@ -96,7 +96,10 @@ TEST(Gait, WalksStepByStepKeepingThePawsOnTheGroundInPlace) {
         }
         ASSERT_EQ(cycles, 8) << speed;
         const double frame_move = speed * FRAME;
-        EXPECT_LE(paws.worst, (frame_move < STEP / 2 ? STEP / 2 + frame_move : frame_move) + 1e-9) << speed;
+        double most = frame_move < STEP / 2 ? STEP / 2 + frame_move : frame_move;
+        // Too slow to set off, it stood first, until its paws were carried that far.
+        if (speed <= motion::WALK_FROM_STAND) most = std::max(most, motion::STAND_DRIFT_STEPS * STEP + frame_move);
+        EXPECT_LE(paws.worst, most + 1e-9) << speed;
     }
 }
 
@@ -179,7 +182,8 @@ TEST(Gait, AStandingCatCarriedOnCreepsWithItsWalk) {
     Walker cat;
     PawWatch paws;
     paws.see(cat.frame(0), cat.distance);
-    // At about 12 points a second (a fifth of a point a frame) it stands for half a step's distance...
+    // At about 12 points a second (a fifth of a point a frame) it stands for three quarters of a
+    // step's distance...
     const double creep = 12.345;
     int standing_frames = 0;
     FrameChoice choice = cat.frame(creep);
@@ -187,7 +191,7 @@ TEST(Gait, AStandingCatCarriedOnCreepsWithItsWalk) {
         paws.see(choice, cat.distance);
         ++standing_frames;
     }
-    EXPECT_EQ(standing_frames, 14);  // 14 frames carry it 2.9 points, the next past 3, half a step
+    EXPECT_EQ(standing_frames, 21);  // 21 frames carry it 4.32 points, the next past 4.5
     EXPECT_EQ(choice, walk(3));
     // ...then its walk follows the ground, however slow: it does not stand again on the way.
     for (int i = 0; i < 300; ++i) {
@@ -195,7 +199,7 @@ TEST(Gait, AStandingCatCarriedOnCreepsWithItsWalk) {
         choice = cat.frame(creep);
         ASSERT_EQ(choice.kind, FrameKind::Walk) << i;
     }
-    EXPECT_LE(paws.worst, STEP / 2 + creep * FRAME);
+    EXPECT_LE(paws.worst, motion::STAND_DRIFT_STEPS * STEP + creep * FRAME);
     // Once it has walked at a walking pace, slowing down brings it to stand again, its feet together.
     cat.frame(100);
     int frames = 0;
