@@ -9,6 +9,9 @@ source "$(dirname "$0")/wayland_lib.sh"
 # by far less), or well ahead of it, beyond the reach of its bubble and of its walk until the click.
 BEHIND=80
 AHEAD=600
+# The cat's width: the tracker may see only part of it (a part under the settings window's rows is
+# left out of its shots, and a shot can catch the cat half drawn), but the cat is whole on screen.
+CAT_WIDTH=150
 # Near the screen's edges, where only part of the cat shows: just ahead of it as it comes in, where
 # a window kept whole inside the screen would stand (the cat is 150 wide, its bubble up to 480).
 NEAR=64
@@ -42,8 +45,9 @@ click_around_walk() {
                 click_x=$((x + w + NEAR)) edge=start
             elif ((x + w >= SCREEN_WIDTH - 2 && x >= SCREEN_WIDTH - 480)); then
                 click_x=$((x - NEAR)) edge=end
-            elif ((x >= BEHIND + 20)); then
-                click_x=$((x - BEHIND))
+            elif ((x + w - CAT_WIDTH >= BEHIND + 20 && x >= BEHIND + 20)); then
+                # Behind the whole cat, wherever the part seen lies in it.
+                click_x=$((x + w - CAT_WIDTH < x ? x + w - CAT_WIDTH - BEHIND : x - BEHIND))
             elif ((x + w + AHEAD < SCREEN_WIDTH - 20)); then
                 click_x=$((x + w + AHEAD))
             else
