@@ -158,8 +158,7 @@ bool Gait::follow_paws(const Placement& at) {
 }
 
 // A paw that comes down is set where the picture shows it; one that leaves the ground is let go.
-void Gait::put_paws(const FrameChoice& choice, const Placement& at) {
-    const DrawnPaws& paws = paws_of(choice);
+void Gait::put_paws(const DrawnPaws& paws, const Placement& at) {
     for (std::size_t leg = 0; leg < paws.size(); ++leg) {
         if (!paws[leg].on_ground)
             put_at_[leg] = std::numeric_limits<double>::quiet_NaN();
@@ -272,7 +271,8 @@ FrameChoice Gait::next(double distance, double speed, double now, const HopMomen
     was_in_air_ = in_air;
     const FrameChoice choice = shown(in_air, hop, can_walk);
     shown_footfall_ = choice.kind == FrameKind::Run && footfall(choice.step);
-    if (drawn_walk_) put_paws(in_air ? FrameChoice{FrameKind::Hop, 0} : choice, placed);
+    // In the air nothing is down, whatever picture shows.
+    if (drawn_walk_) put_paws(in_air ? NO_PAWS_DOWN : paws_of(choice), placed);
     return choice;
 }
 

@@ -90,7 +90,7 @@ private:
     double paw_x(const DrawnPaw& paw, const Placement& at) const;
     double worst_slide(const DrawnPaws& paws, const Placement& at) const;
     bool follow_paws(const Placement& at);
-    void put_paws(const FrameChoice& choice, const Placement& at);
+    void put_paws(const DrawnPaws& paws, const Placement& at);
 
     CatFrames frames_;
     double stride_ = 0;            // of the walk, in points

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/files/regular_file.h"
@@ -17,7 +18,6 @@ namespace {
 
 int log_fd = -1;
 std::filesystem::path log_path;
-std::uintmax_t log_size = 0;  // what the file holds, as far as this process knows
 
 const char* level_name(Level level) {
     switch (level) {
@@ -54,13 +54,15 @@ std::uintmax_t size_of(int fd) {
     return ::fstat(fd, &about) == 0 ? static_cast<std::uintmax_t>(about.st_size) : 0;
 }
 
-// Whether the log's path still names the file we write: another Purrl writing the same log (one
-// with another lock) may have moved it aside. A path that names nothing now is not ours either.
-bool path_names_our_file() {
+// What the file we write holds now, whoever else appends to it, when the log's path still names
+// it; nothing when it does not: another Purrl writing the same log (one with another lock) may
+// have moved it aside, and a path that names nothing now is not ours either.
+std::optional<std::uintmax_t> size_if_still_named() {
     struct stat ours {}, named {};
-    if (::fstat(log_fd, &ours) != 0) return true;  // nothing better to write to
-    if (::lstat(log_path.c_str(), &named) != 0) return false;
-    return ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
+    if (::fstat(log_fd, &ours) != 0) return 0;  // nothing better to write to
+    if (::lstat(log_path.c_str(), &named) != 0) return std::nullopt;
+    if (ours.st_dev != named.st_dev || ours.st_ino != named.st_ino) return std::nullopt;
+    return static_cast<std::uintmax_t>(ours.st_size);
 }
 
 // Goes on in the file the path names now, so that records land in the log and a rotation of ours
@@ -80,11 +82,10 @@ void move_aside() {
         if (fresh.fd >= 0) {
             ::close(log_fd);
             log_fd = fresh.fd;
-            log_size = size_of(fresh.fd);
             return;
         }
     }
-    if (::ftruncate(log_fd, 0) == 0) log_size = 0;
+    if (::ftruncate(log_fd, 0) != 0) {}  // then the record goes on the end all the same
 }
 
 }  // namespace
@@ -102,14 +103,12 @@ void open(const std::filesystem::path& path) {
     close();
     log_fd = fd;
     log_path = path;
-    log_size = size_of(fd);
 }
 
 void close() {
     if (log_fd >= 0) ::close(log_fd);
     log_fd = -1;
     log_path.clear();
-    log_size = 0;
 }
 
 bool is_open() { return log_fd >= 0; }
@@ -130,12 +129,13 @@ void write(Level level, const std::string& message) {
     const std::string record = format_record(now, level, message);
     // A few records a minute: looking each time costs nothing, and a record written into a file
     // another writer moved aside would be lost at its next rotation.
-    if (!path_names_our_file()) follow_path();
-    // Its size as it is, whoever else appends to it.
-    log_size = size_of(log_fd);
-    if (log_size > 0 && log_size + record.size() > LIMIT_BYTES) move_aside();
+    auto size = size_if_still_named();
+    if (!size) {
+        follow_path();
+        size = size_of(log_fd);
+    }
+    if (*size > 0 && *size + record.size() > LIMIT_BYTES) move_aside();
     write_all(log_fd, record);
-    log_size += record.size();
 }
 
 void info(const std::string& message) { write(Level::Info, message); }
